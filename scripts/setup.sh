@@ -1,0 +1,25 @@
+# Installs what building and testing mvPDA needs on Debian 12, when it is missing.
+# Sourced by run.sh and test.sh.
+
+mvpda_packages=(
+  g++ cmake ninja-build pkg-config
+  qt6-base-dev libqt6sql6-sqlite qt6-multimedia-dev
+  libsimpleini-dev
+  fonts-nanum
+)
+
+mvpda_install_missing() {
+  local missing=()
+  for package in "${mvpda_packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+      missing+=("$package")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+mvpda_install_missing

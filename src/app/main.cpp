@@ -1,0 +1,66 @@
+#include "core/base/startup.h"
+#include "core/frmmain.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QMessageBox>
+#include <QStyleFactory>
+
+#include <cstdio>
+
+namespace {
+
+// A display the operator can see; headless platforms have none to show a message on.
+bool hasScreenToShowOn() {
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+void reportStartFailure(const QString& message) {
+    std::fprintf(stderr, "mvpda: %s\n", qPrintable(message));
+    if (hasScreenToShowOn())
+        QMessageBox::critical(nullptr, QStringLiteral("mvPDA"), message);
+}
+
+// --help and --version must answer without a display, so the options are read before the
+// widgets' application object exists.
+QString deviceRootFromArguments(int argc, char* argv[]) {
+    QCoreApplication cli(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("mvpda"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(MVPDA_VERSION));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("mvPDA handheld terminal"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption rootOption(
+        QStringLiteral("root"),
+        QStringLiteral("Folder that stands for the device's file system (default %1).")
+            .arg(mvpda::DefaultDeviceRoot()),
+        QStringLiteral("DIR"), mvpda::DefaultDeviceRoot());
+    parser.addOption(rootOption);
+    parser.process(cli);
+    return parser.value(rootOption);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    const QString deviceRoot = deviceRootFromArguments(argc, argv);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("mvpda"));
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+
+    mvpda::TFrmMain frmMain(deviceRoot);
+    switch (frmMain.startResult()) {
+    case mvpda::TFrmMain::Start::AlreadyRunning:
+        std::fprintf(stderr, "mvpda: %s\n", qPrintable(QStringLiteral("이미 실행 중입니다.")));
+        return 1;
+    case mvpda::TFrmMain::Start::Failed:
+        reportStartFailure(frmMain.startError());
+        return 2;
+    case mvpda::TFrmMain::Start::Running:
+        break;
+    }
+    frmMain.show();
+    return app.exec();
+}

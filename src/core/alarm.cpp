@@ -1,0 +1,32 @@
+#include "alarm.h"
+
+#include "core/base/paths.h"
+
+#include <QFileInfo>
+#include <QSoundEffect>
+#include <QUrl>
+
+namespace mvpda {
+
+namespace {
+std::function<void()> alarmObserver;
+}
+
+void SetAlarmObserver(std::function<void()> observer) {
+    alarmObserver = std::move(observer);
+}
+
+void PlayAlarm() {
+    if (alarmObserver)
+        alarmObserver();
+    const QString file = NativePath(QStringLiteral("\\Flash Disk\\Mivo\\alarm.wav"));
+    if (!QFileInfo::exists(file))
+        return;
+    static QSoundEffect* effect = nullptr;
+    if (!effect)
+        effect = new QSoundEffect();
+    effect->setSource(QUrl::fromLocalFile(file));
+    effect->play();
+}
+
+} // namespace mvpda

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+namespace mvpda {
+
+// One field per key of section "COMMON" of mvPda.ini; filled only by LoadSettings.
+struct SettingsRecord {
+    QString shop_cd = QStringLiteral("0001");
+    QString srv_ip = QStringLiteral("127.0.0.1");
+    QString srv_port = QStringLiteral("9801");
+    QString pos_no = QStringLiteral("0021");
+    QString db_get_dt;
+    QString ice_nm = QStringLiteral("r_cod");
+    QString cust_cd;
+    QString cust_nm;
+    QString com_cd;
+    QString com_nm;
+    int web_area = 0;
+    int web_size = 0;
+    bool ex_bar_fg = false;
+    bool mart_fg = true;
+    bool get_mm_item = true;
+    bool get_id_msg = true;
+    bool get_mm_com = true;
+    bool get_mm_cust = true;
+    bool get_part_cd = true;
+    bool sale_server_chk = false;
+};
+
+inline const QString CommonSection = QStringLiteral("COMMON");
+
+// Reads every key in the order of the file's documentation, with its default when missing.
+SettingsRecord ReadSettings(const QString& nativeFile);
+
+// Writes one key of section COMMON to the program's mvPda.ini.
+bool WriteSetting(const QString& key, const QString& value);
+
+extern SettingsRecord Settings;
+
+} // namespace mvpda

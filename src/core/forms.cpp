@@ -1,0 +1,112 @@
+#include "forms.h"
+
+#include "link/base/linkstate.h"
+#include "workmode.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFrame>
+#include <QToolButton>
+
+namespace mvpda {
+
+namespace {
+
+const QColor Purple(128, 0, 128);
+const QColor TitleConnected(0, 0, 160);
+const QColor TitleDisconnected(255, 0, 0);
+const QString FontFamily = QStringLiteral("Gulim");
+
+void paintTitle(QWidget* form, bool connected) {
+    auto* bar = form->findChild<QFrame*>(QStringLiteral("p_top"));
+    if (!bar)
+        return;
+    QPalette palette = bar->palette();
+    palette.setColor(QPalette::Window, connected ? TitleConnected : TitleDisconnected);
+    bar->setPalette(palette);
+    bar->setBackgroundRole(QPalette::Window);
+    bar->setAutoFillBackground(true);
+}
+
+} // namespace
+
+int TagOf(const QWidget* widget) {
+    return widget->property(TagProperty).toInt();
+}
+
+void LayoutForm(QDialog* form) {
+    form->setFixedSize(240, 340);
+    QPalette face = form->palette();
+    face.setColor(QPalette::Window, face.color(QPalette::Button));
+    form->setPalette(face);
+    PlaceButtons(form);
+    PaintTitleBar(form);
+    ApplyFonts(form);
+    ApplyWorkMode();
+}
+
+void ShowForm(QDialog* form) {
+    LayoutForm(form);
+    form->exec();
+}
+
+void PlaceButtons(QWidget* form) {
+    for (QToolButton* button : form->findChildren<QToolButton*>()) {
+        const int tag = TagOf(button);
+        if (tag == TagKeypadLabel) {
+            QPalette palette = button->palette();
+            palette.setColor(QPalette::Button, Purple);
+            palette.setColor(QPalette::ButtonText, Qt::white);
+            button->setPalette(palette);
+            button->setAutoFillBackground(true);
+        } else if (tag == TagButtonFace) {
+            button->setPalette(QApplication::palette(button));
+        }
+        auto* shape = form->findChild<QFrame*>(QStringLiteral("s_") + button->objectName().mid(2));
+        if (!shape)
+            continue;
+        if (button->parentWidget() != shape->parentWidget())
+            button->setParent(shape->parentWidget());
+        button->setGeometry(shape->geometry().adjusted(1, 1, -1, -1));
+        button->show();
+        shape->lower();
+    }
+}
+
+void ApplyFonts(QWidget* form) {
+    QFont font = form->font();
+    font.setFamilies({FontFamily, QStringLiteral("NanumGothic")});
+    form->setFont(font);
+    for (QToolButton* button : form->findChildren<QToolButton*>()) {
+        if (TagOf(button) == TagOwnFont)
+            continue;
+        QFont own = button->font();
+        own.setFamilies({FontFamily, QStringLiteral("NanumGothic")});
+        button->setFont(own);
+    }
+}
+
+QDialog* FindOpenForm(const QString& name) {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(widget);
+        if (dialog && dialog->isVisible() &&
+            dialog->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            return dialog;
+    }
+    return nullptr;
+}
+
+bool FormExists(const QString& name) {
+    return FindOpenForm(name) != nullptr;
+}
+
+void PaintTitleBar(QWidget* form) {
+    paintTitle(form, Connected);
+}
+
+void PaintAllTitleBars(bool connected) {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        paintTitle(widget, connected);
+}
+
+} // namespace mvpda

@@ -1,0 +1,15 @@
+#pragma once
+
+class QSqlQuery;
+class QTableWidget;
+
+namespace mvpda {
+
+// Writes the query's records into the grid from its first data row, one cell per field: numbers
+// with thousands separators and no decimals, other fields as text. The grid's heading stands for
+// the title row. Selects the first record; closes the query. False on a database error.
+bool QueryToGrid(QSqlQuery& query, QTableWidget* grid);
+// As QueryToGrid, with the weight `sale_wt` in two decimals and an empty `item_nm` as "미등록".
+bool QueryToGridMarked(QSqlQuery& query, QTableWidget* grid);
+
+} // namespace mvpda

@@ -1,0 +1,18 @@
+#pragma once
+
+namespace mvpda {
+
+// Windows virtual-key codes the screens press.
+inline constexpr int VK_BACK = 8;
+inline constexpr int VK_RETURN = 13;
+inline constexpr int VK_ESCAPE = 27;
+inline constexpr int VK_PERIOD = 190;
+
+// Posts a key press and release of that virtual key to the focused widget, as if pressed.
+void PressKey(int virtualKey);
+// The handheld's soft input panel; nothing to show on a desktop.
+void ShowSip(bool visible);
+// The handheld's task bar; nothing to hide on a desktop.
+void ShowTaskBar(bool visible);
+
+} // namespace mvpda

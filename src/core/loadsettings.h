@@ -1,0 +1,8 @@
+#pragma once
+
+namespace mvpda {
+
+// Reads mvPda.ini into Settings and shows the work mode on the main menu.
+void LoadSettings();
+
+} // namespace mvpda

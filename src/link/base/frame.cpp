@@ -1,0 +1,66 @@
+#include "frame.h"
+
+#include "core/base/text.h"
+
+namespace mvpda {
+
+QByteArray BuildFrame(const QByteArray& code, const QByteArray& data) {
+    QByteArray frame;
+    frame.reserve(code.size() + data.size() + 3);
+    frame += STX;
+    frame += code;
+    frame += SOH;
+    frame += data;
+    frame += ETX;
+    return frame;
+}
+
+QString RowData(const QStringList& fields) {
+    QString data;
+    for (const QString& field : fields) {
+        data += field;
+        data += QLatin1Char(EOT);
+    }
+    return data;
+}
+
+QString FrameField(const QString& data, int n) {
+    return GetField(data, QLatin1Char(EOT), n);
+}
+
+namespace {
+
+QByteArray bytesBetween(const QByteArray& piece, char opening, char closing) {
+    const qsizetype start = piece.indexOf(opening);
+    const qsizetype end = piece.indexOf(closing);
+    if (start < 0 || end < 0 || end < start + 1)
+        return QByteArray();
+    return piece.mid(start + 1, end - start - 1);
+}
+
+} // namespace
+
+std::optional<Frame> ParseFrame(const QByteArray& piece, QString (*decode)(const QByteArray&)) {
+    if (bytesBetween(piece, STX, ETX).isEmpty())
+        return std::nullopt;
+    return Frame{decode(bytesBetween(piece, STX, SOH)), decode(bytesBetween(piece, SOH, ETX))};
+}
+
+bool FrameCutter::append(const QByteArray& chunk) {
+    buffer_ += chunk;
+    if (buffer_.size() <= limit_ || buffer_.contains(ETX))
+        return true;
+    buffer_.clear();
+    return false;
+}
+
+std::optional<QByteArray> FrameCutter::CutFrame() {
+    const qsizetype end = buffer_.indexOf(ETX);
+    if (end < 0)
+        return std::nullopt;
+    QByteArray piece = buffer_.left(end + 1);
+    buffer_.remove(0, end + 1);
+    return piece;
+}
+
+} // namespace mvpda

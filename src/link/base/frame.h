@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace mvpda {
+
+inline constexpr char SOH = '\x01';
+inline constexpr char STX = '\x02';
+inline constexpr char ETX = '\x03';
+inline constexpr char EOT = '\x04';
+
+// A frame cut out of the stream and decoded: the code and its data.
+struct Frame {
+    QString code;
+    QString data;
+};
+
+// STX code SOH data ETX, the text already encoded for the wire.
+QByteArray BuildFrame(const QByteArray& code, const QByteArray& data);
+// Data of a row frame: every field followed by EOT.
+QString RowData(const QStringList& fields);
+// Field n (from 1) of a frame's data; a missing field is empty.
+QString FrameField(const QString& data, int n);
+
+// Reads one piece ending with ETX: the code lies between the first STX and the first SOH, the
+// data between the first SOH and the first ETX. No value for an empty body.
+std::optional<Frame> ParseFrame(const QByteArray& piece, QString (*decode)(const QByteArray&));
+
+// Collects received bytes and cuts them into pieces that end with ETX. A partial frame that grows
+// past `limit` bytes without its ETX is dropped, so a peer that never ends a frame cannot fill
+// the memory.
+class FrameCutter {
+public:
+    explicit FrameCutter(qsizetype limit = 1024 * 1024) : limit_(limit) {}
+
+    // False when the buffer had to be dropped because of the limit.
+    bool append(const QByteArray& chunk);
+    // The buffer up to and including its first ETX; no value while no ETX has arrived.
+    std::optional<QByteArray> CutFrame();
+    const QByteArray& pending() const { return buffer_; }
+    void clear() { buffer_.clear(); }
+
+private:
+    QByteArray buffer_;
+    qsizetype limit_;
+};
+
+} // namespace mvpda

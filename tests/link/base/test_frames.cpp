@@ -1,0 +1,115 @@
+#include "core/base/database.h"
+#include "link/base/codes.h"
+#include "link/base/cp949.h"
+#include "link/base/frame.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace mvpda;
+
+namespace {
+
+// Feeds the chunks one by one and returns every frame cut out of them, decoded from CP949.
+QList<Frame> cutAll(FrameCutter& cutter, const QList<QByteArray>& chunks) {
+    QList<Frame> frames;
+    for (const QByteArray& chunk : chunks) {
+        cutter.append(chunk);
+        while (const auto piece = cutter.CutFrame())
+            if (const auto frame = ParseFrame(*piece, &FromCp949))
+                frames << *frame;
+    }
+    return frames;
+}
+
+} // namespace
+
+class TestFrames : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void buildsFrames() {
+        QCOMPARE(BuildFrame(codes::to_pc::Probe, codes::to_pc::Probe),
+                 QByteArray("\x02x56\x01x56\x03"));
+        QCOMPARE(RowData({"a", "", "c"}), QStringLiteral("a\x04\x04"
+                                                         "c\x04"));
+        QCOMPARE(BuildFrame("x26", "3"), QByteArray("\x02x26\x01"
+                                                    "3\x03"));
+    }
+
+    void cutsTheStream_data() {
+        QTest::addColumn<QList<QByteArray>>("chunks");
+        QTest::addColumn<QStringList>("codes");
+        QTest::addColumn<QByteArray>("pending");
+        QTest::newRow("probe split after x5")
+            << QList<QByteArray>{"\x02x5", "6\x01x56\x03"} << QStringList{"x56"} << QByteArray();
+        QTest::newRow("three frames in one chunk")
+            << QList<QByteArray>{"\x02x56\x01x56\x03\x02x23\x01\x03\x02x54\x01x54\x03"}
+            << QStringList{"x56", "x23", "x54"} << QByteArray();
+        QTest::newRow("chunk ends mid-frame") << QList<QByteArray>{"\x02x56\x01x56\x03\x02x3"}
+                                              << QStringList{"x56"} << QByteArray("\x02x3");
+        QTest::newRow("text before STX")
+            << QList<QByteArray>{"garbage\x02x73\x01x73\x03"} << QStringList{"x73"} << QByteArray();
+        QTest::newRow("empty body is skipped")
+            << QList<QByteArray>{"\x02\x03\x02x77\x01\x03"} << QStringList{"x77"} << QByteArray();
+    }
+    void cutsTheStream() {
+        QFETCH(QList<QByteArray>, chunks);
+        QFETCH(QStringList, codes);
+        QFETCH(QByteArray, pending);
+        FrameCutter cutter;
+        QStringList seen;
+        for (const Frame& frame : cutAll(cutter, chunks))
+            seen << frame.code;
+        QCOMPARE(seen, codes);
+        QCOMPARE(cutter.pending(), pending);
+    }
+
+    void rowFieldsWithAndWithoutFinalEot() {
+        FrameCutter cutter;
+        const auto frames = cutAll(cutter, {"\x02x40\x01"
+                                            "01\x04\xbc\xd2\x04\x03",
+                                            "\x02x40\x01"
+                                            "01\x04\xbc\xd2\x03"});
+        QCOMPARE(frames.size(), 2);
+        for (const Frame& frame : frames) {
+            QCOMPARE(FrameField(frame.data, 1), QStringLiteral("01"));
+            QCOMPARE(FrameField(frame.data, 2), QStringLiteral("소"));
+            QCOMPARE(FrameField(frame.data, 3), QString());
+        }
+    }
+
+    void runawayPartialFrameIsDropped() {
+        FrameCutter cutter(16);
+        QVERIFY(cutter.append("\x02x04\x01"
+                              "0123456"));
+        QVERIFY(!cutter.append("789abcdef0123"));
+        QVERIFY(cutter.pending().isEmpty());
+        const auto frames = cutAll(cutter, {"\x02x56\x01x56\x03"});
+        QCOMPARE(frames.size(), 1);
+    }
+
+    void cp949FieldWithQuoteIsStoredIntact() {
+        const QString name = QStringLiteral("한우 '1++' 등심");
+        const QByteArray wire =
+            BuildFrame("x04", ToCp949(RowData({QStringLiteral("8801234567890"), name})));
+        FrameCutter cutter;
+        const auto frames = cutAll(cutter, {wire});
+        QCOMPARE(frames.size(), 1);
+        QCOMPARE(FrameField(frames[0].data, 2), name);
+
+        QTemporaryDir dir;
+        Database db(QStringLiteral("frames"), nullptr);
+        db.setFile(dir.filePath(QStringLiteral("t.db")));
+        QVERIFY(db.ExecSql(
+            db.QyInsert,
+            QStringLiteral("create table mm_items (item_cd varchar(14), item_nm varchar(50))")));
+        QVERIFY(db.ExecSql(db.QyInsert, QStringLiteral("insert into mm_items values (?, ?)"),
+                           {FrameField(frames[0].data, 1), FrameField(frames[0].data, 2)}));
+        QVERIFY(db.OpenQuery(db.QySelect, QStringLiteral("select item_nm from mm_items")));
+        QVERIFY(db.QySelect.next());
+        QCOMPARE(db.QySelect.value(0).toString(), name);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFrames)
+#include "test_frames.moc"
