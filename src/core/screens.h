@@ -1,0 +1,33 @@
+#pragma once
+
+#include "forms.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace mvpda {
+
+// Menus open screens of other modules by form name; each module registers the screens it has.
+using ScreenOpener = std::function<void()>;
+void RegisterScreen(const QString& formName, ScreenOpener opener);
+// False when no module has registered that screen.
+bool OpenScreen(const QString& formName);
+
+// Shows the open form of that name, or a new one that lives until it closes. `prepare` runs
+// before the form is shown (title, mode of a lookup).
+template <class TScreen>
+void OpenForm(const QString& name, const std::function<void(TScreen&)>& prepare = {}) {
+    if (auto* open = qobject_cast<TScreen*>(FindOpenForm(name))) {
+        if (prepare)
+            prepare(*open);
+        ShowForm(open);
+        return;
+    }
+    TScreen form;
+    if (prepare)
+        prepare(form);
+    ShowForm(&form);
+}
+
+} // namespace mvpda
