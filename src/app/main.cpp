@@ -1,4 +1,5 @@
 #include "core/base/startup.h"
+#include "core/dialogs.h"
 #include "core/frmmain.h"
 
 #include <QApplication>
@@ -61,6 +62,9 @@ int main(int argc, char* argv[]) {
     case mvpda::TFrmMain::Start::Running:
         break;
     }
+    mvpda::CreateCommonDialogs();
     frmMain.show();
-    return app.exec();
+    const int status = app.exec();
+    mvpda::DestroyCommonDialogs();
+    return status;
 }

@@ -6,7 +6,9 @@ namespace mvpda {
 
 TForm::TForm(QWidget* parent) : QDialog(parent) {}
 
-bool TForm::FormKeyDown(QKeyEvent*) { return false; }
+bool TForm::FormKeyDown(QKeyEvent*) {
+    return false;
+}
 
 void TForm::watchControls() {
     for (QWidget* control : findChildren<QWidget*>()) {

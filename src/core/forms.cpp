@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFrame>
+#include <QPointer>
 #include <QToolButton>
 
 namespace mvpda {
@@ -47,7 +48,14 @@ void LayoutForm(QDialog* form) {
 
 void ShowForm(QDialog* form) {
     LayoutForm(form);
+    const QPointer<QWidget> before = QApplication::activeWindow();
     form->exec();
+    // Screens focus an edit and press keys with PressKey right after a form closes; those keys
+    // go to the active window, which not every window system gives back at once.
+    if (before && before->isVisible()) {
+        before->activateWindow();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
 }
 
 void PlaceButtons(QWidget* form) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/base/database.h"
+#include "link/net/pclink.h"
 
 #include <QDialog>
 #include <QLockFile>
@@ -14,8 +15,8 @@ class TFrmMain;
 
 namespace mvpda {
 
-// The main menu. It lives for the whole run and owns the database connection and the timers
-// of the link to the PC.
+// The main menu. It lives for the whole run and owns the database connection and the link to
+// the PC.
 class TFrmMain : public QDialog {
     Q_OBJECT
 
@@ -29,15 +30,29 @@ public:
     QString startError() const { return startError_; }
 
     Database Database1;
-    QTimer TimerPc;
-    QTimer TimerQue;
+    PcLink MyLink;
+    QTimer TimerPc; // clock, battery and reconnecting once a second
+
+    void b_saleClick();
+    void b_buyClick();
+    void b_stockClick();
+    void b_eventClick();
+    void b_web_buyClick();
+    void b_pcClick();
+    void b_selectClick();
+    void b_configClick();
+    void p_networkClick();
+    void b_closeClick();
 
 protected:
     void reject() override; // Escape does not close the main menu
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void FormCreate(const QString& deviceRoot);
+    void connectButtons();
     void TimerPcTimer();
+    bool endConfirmed_ = false;
 
     std::unique_ptr<Ui::TFrmMain> ui;
     std::unique_ptr<QLockFile> instanceLock_;

@@ -1,6 +1,7 @@
 #include "ini.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 // Narrow UTF-8 text only: no wide-character conversion layer is needed.
 #define SI_NO_CONVERSION
@@ -24,7 +25,7 @@ QString IniRead(const QString& file, const QString& section, const QString& key,
     if (key.isEmpty())
         return fallback;
     CSimpleIniA ini(true);
-    if (ini.LoadFile(localPath(file).c_str()) < 0)
+    if (!QFileInfo(file).isFile() || ini.LoadFile(localPath(file).c_str()) < 0)
         return fallback;
     const char* value =
         ini.GetValue(section.toUtf8().constData(), key.toUtf8().constData(), nullptr);
@@ -37,7 +38,8 @@ bool IniWrite(const QString& file, const QString& section, const QString& key,
               const QString& value) {
     CSimpleIniA ini(true);
     const std::string path = localPath(file);
-    if (QFile::exists(file) && ini.LoadFile(path.c_str()) < 0)
+    const QFileInfo info(file);
+    if (info.exists() && (!info.isFile() || ini.LoadFile(path.c_str()) < 0))
         return false;
     if (ini.SetValue(section.toUtf8().constData(), key.toUtf8().constData(),
                      value.toUtf8().constData()) < 0)

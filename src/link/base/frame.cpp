@@ -48,10 +48,21 @@ std::optional<Frame> ParseFrame(const QByteArray& piece, QString (*decode)(const
 
 bool FrameCutter::append(const QByteArray& chunk) {
     buffer_ += chunk;
-    if (buffer_.size() <= limit_ || buffer_.contains(ETX))
-        return true;
-    buffer_.clear();
-    return false;
+    bool kept = true;
+    // A frame that runs past the limit before its ETX is dropped up to the start of the next
+    // frame, which may have arrived in the same chunk.
+    for (;;) {
+        const qsizetype end = buffer_.indexOf(ETX);
+        if ((end < 0 ? buffer_.size() : end) <= limit_)
+            return kept;
+        kept = false;
+        const qsizetype next = buffer_.indexOf(STX, 1);
+        if (next < 0) {
+            buffer_.clear();
+            return false;
+        }
+        buffer_.remove(0, next);
+    }
 }
 
 std::optional<QByteArray> FrameCutter::CutFrame() {

@@ -30,9 +30,9 @@ QString FrameField(const QString& data, int n);
 // data between the first SOH and the first ETX. No value for an empty body.
 std::optional<Frame> ParseFrame(const QByteArray& piece, QString (*decode)(const QByteArray&));
 
-// Collects received bytes and cuts them into pieces that end with ETX. A partial frame that grows
-// past `limit` bytes without its ETX is dropped, so a peer that never ends a frame cannot fill
-// the memory.
+// Collects received bytes and cuts them into pieces that end with ETX. A frame that grows past
+// `limit` bytes without its ETX is dropped, so a peer that never ends a frame cannot fill the
+// memory.
 class FrameCutter {
 public:
     explicit FrameCutter(qsizetype limit = 1024 * 1024) : limit_(limit) {}

@@ -88,6 +88,16 @@ private Q_SLOTS:
         QCOMPARE(frames.size(), 1);
     }
 
+    void frameAfterARunawayInTheSameChunkSurvives() {
+        FrameCutter cutter(16);
+        QVERIFY(cutter.append("\x02x04\x01"
+                              "0123456"));
+        QVERIFY(!cutter.append("789abcdef0123\x02x56\x01x56\x03"));
+        const auto piece = cutter.CutFrame();
+        QVERIFY(piece);
+        QCOMPARE(*piece, QByteArray("\x02x56\x01x56\x03"));
+    }
+
     void cp949FieldWithQuoteIsStoredIntact() {
         const QString name = QStringLiteral("한우 '1++' 등심");
         const QByteArray wire =

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+namespace mvpda {
+
+class Database;
+
+// Puts a new database with the full schema in place of the file the connection uses. The old
+// file is kept beside it as "<file>.bak", replacing an older copy. False when the old file
+// cannot be moved aside; the connection then goes on with the old file.
+bool ResetDatabase(Database& db, const QString& nativeFile);
+
+} // namespace mvpda

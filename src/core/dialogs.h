@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+namespace mvpda {
+
+class TFrmMsg;
+class TFrmKeypad;
+class TFrmWait;
+
+// The message box, the number pad and the wait notice live from the program's start (after the
+// main form) to its end. The accessors create a dialog that does not exist yet.
+void CreateCommonDialogs();
+// Call before the application object goes away.
+void DestroyCommonDialogs();
+TFrmMsg* FrmMsg();
+TFrmKeypad* FrmKeypad();
+TFrmWait* FrmWait();
+
+// Shows the text (lines broken by CR LF) as a question ("확인" and "취소") or a notice ("확인"
+// alone). True when the operator confirmed.
+bool ShowMsg(const QString& text, bool question);
+// Asks for a number on the pad under the title "[ caption ]". True when confirmed; the number
+// is then in KeypadValue.
+bool InputByKeypad(const QString& caption, const QString& oldValue);
+// Shows the wait notice with the text and keeps handling events for `ms` milliseconds; the
+// notice stays up until it is closed with `close` true (or by its button).
+void ShowWait(const QString& text, bool close, int ms);
+
+} // namespace mvpda

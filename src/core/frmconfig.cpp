@@ -1,0 +1,91 @@
+#include "frmconfig.h"
+
+#include "ui_frmconfig.h"
+
+#include "caretatend.h"
+#include "core/base/appdb.h"
+#include "core/base/paths.h"
+#include "core/base/settings.h"
+#include "core/base/text.h"
+#include "dbreset.h"
+#include "dialogs.h"
+#include "forms.h"
+#include "keys.h"
+#include "loadsettings.h"
+
+#include <QKeyEvent>
+
+#include <utility>
+
+namespace mvpda {
+
+TFrmConfig::TFrmConfig(QWidget* parent) : TForm(parent), ui(std::make_unique<Ui::TFrmConfig>()) {
+    ui->setupUi(this);
+    for (QToolButton* key : {ui->b_0, ui->b_1, ui->b_2, ui->b_3, ui->b_4, ui->b_5, ui->b_6, ui->b_7,
+                             ui->b_8, ui->b_9, ui->b_dot, ui->b_bs})
+        connect(key, &QToolButton::clicked, this, [key] { PressKey(TagOf(key)); });
+    const std::pair<QToolButton*, QLineEdit*> fields[] = {{ui->b_shop_cd, ui->e_shop_cd},
+                                                          {ui->b_ip, ui->e_ip},
+                                                          {ui->b_port, ui->e_port},
+                                                          {ui->b_pos_no, ui->e_pos_no}};
+    for (const auto& [label, edit] : fields) {
+        // A tap on the label is the easy way to reach its edit on the small screen.
+        connect(label, &QToolButton::clicked, edit, [edit] { edit->setFocus(); });
+        MoveCaretToEndOnEnter(edit);
+    }
+    connect(ui->b_ok, &QToolButton::clicked, this, &TFrmConfig::b_okClick);
+    connect(ui->b_close, &QToolButton::clicked, this, &TFrmConfig::reject);
+    connect(ui->b_new_db, &QToolButton::clicked, this, &TFrmConfig::b_new_dbClick);
+}
+
+TFrmConfig::~TFrmConfig() = default;
+
+void TFrmConfig::FormShow() {
+    ui->e_shop_cd->setText(Settings.shop_cd);
+    ui->e_ip->setText(Settings.srv_ip);
+    ui->e_port->setText(Settings.srv_port);
+    ui->e_pos_no->setText(Settings.pos_no);
+    ui->CheckBox1->setChecked(Settings.ex_bar_fg);
+    (Settings.mart_fg ? ui->RadioButton1 : ui->RadioButton2)->setChecked(true);
+    ui->e_shop_cd->setFocus();
+}
+
+void TFrmConfig::b_okClick() {
+    const std::pair<const char*, QString> values[] = {
+        {"shop_cd", ui->e_shop_cd->text()},
+        {"srv_ip", ui->e_ip->text()},
+        {"srv_port", ui->e_port->text()},
+        {"pos_no", ui->e_pos_no->text()},
+        {"mart_fg", BoolToFlag(ui->RadioButton1->isChecked())},
+        {"ex_bar_fg", BoolToFlag(ui->CheckBox1->isChecked())},
+    };
+    for (const auto& [key, value] : values) {
+        if (!WriteSetting(QLatin1String(key), value)) {
+            // The screen stays open with the entries, so the operator can try again.
+            ShowMsg(QStringLiteral("설정을 저장할 수 없습니다."), false);
+            return;
+        }
+    }
+    LoadSettings();
+    accept();
+}
+
+void TFrmConfig::b_new_dbClick() {
+    if (!ShowMsg(QStringLiteral("모든 DB를 초기화 합니까?\r\n\r\n저장된 모든 DB는 삭제되며\r\n\r\n"
+                                "새롭게 DB가 생성됩니다."),
+                 true))
+        return;
+    if (ResetDatabase(Database1(), NativePath(Paths().databaseFile)))
+        ShowMsg(QStringLiteral("DB를 초기화하였습니다."), false);
+    else
+        ShowMsg(QStringLiteral("DB 파일을 옮길 수 없어\r\n\r\n초기화하지 못했습니다."), false);
+}
+
+bool TFrmConfig::FormKeyDown(QKeyEvent* event) {
+    if (event->key() != Qt::Key_Escape)
+        return false;
+    reject();
+    return true;
+}
+
+} // namespace mvpda

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "link/base/frame.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QQueue>
+#include <QStringList>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <functional>
+
+namespace mvpda {
+
+class Database;
+
+// The one TCP connection to the PC server: connecting, probing, sending frames, waiting for
+// answers and acknowledgements, and working off what the PC sends. Everything runs on the GUI
+// thread; every wait keeps handling events so that received frames are dispatched meanwhile.
+class PcLink : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int ProbeWaitMs = 1000;
+    static constexpr int ItemWaitMs = 1000;
+    static constexpr int SlipWaitMs = 2000;
+    static constexpr int WebWaitMs = 3000;
+    static constexpr int AckWaitMs = 15000;
+
+    explicit PcLink(Database& db, QObject* parent = nullptr);
+    ~PcLink() override;
+
+    QTcpSocket MySocket;
+    QTimer TimerQue;       // works off received data every 100 ms
+    QTimer TimerArcToPc;   // bounds the probe and request waits
+    QTimer TimerEndFromPc; // bounds the upload acknowledgement wait
+
+    // Starts a connection to the server of the settings, dropping any old connection or attempt.
+    // A port that is not a whole number makes the attempt fail quietly.
+    void Connect();
+    // What a lost connection does: the link is down and every title bar turns red.
+    void MySocketDisconnect();
+
+    bool SendToPc(const QByteArray& frame);
+    bool SendFrame(const QString& code, const QString& data);
+    // Probes the server; the answer becomes the connection state.
+    bool CheckServer();
+    // Probe, send the request and wait for its answer or its time. False only when the probe
+    // failed; callers look at the database or ReplyText to see whether the answer came.
+    bool Request(const QString& code, const QString& data, int waitMs);
+    bool RequestItemFromPc(const QString& barcode);
+    bool RequestPromotionFromPc(const QString& barcode);
+    bool RequestWebPrices(const QString& queryData);
+
+    // Starts the acknowledgement wait of an upload that expects one of `codes`; only those codes
+    // end it.
+    void StartAckTimer(const QStringList& codes);
+    // Handles events until the acknowledgement arrived or its time ran out; true when it arrived.
+    bool WaitForAck();
+    void setAckWaitMs(int ms) { ackWaitMs_ = ms; }
+
+    // Master downloads are handled elsewhere; the handler returns true for the codes it takes.
+    using FrameHandler = std::function<bool(const Frame&)>;
+    void setDownloadHandler(FrameHandler handler) { downloadHandler_ = std::move(handler); }
+
+    void ProcessReceiveQueue();
+    void HandleFrame(const Frame& frame);
+
+Q_SIGNALS:
+    void connectionChanged(bool connected);
+
+private:
+    void MySocketConnect();
+    void MySocketReceive();
+    void TimerArcToPcTimer();
+    void TimerEndFromPcTimer();
+    void setConnected(bool connected);
+    void replaceRow(const char* table, const char* key, const char* columns, int fieldCount,
+                    const QString& data);
+    void handleWebResults(const Frame& frame);
+
+    Database& db_;
+    QQueue<QByteArray> ReceiveQueue;
+    FrameCutter ReceiveBuffer;
+    bool QueueBusy = false;
+    int WebRowKey = 0;
+    QStringList expectedAcks_;
+    int ackWaitMs_ = AckWaitMs;
+    FrameHandler downloadHandler_;
+};
+
+// The program's link, owned by the main form.
+PcLink& Link();
+void SetLink(PcLink* link);
+
+} // namespace mvpda

@@ -1,0 +1,135 @@
+#include "core/base/globals.h"
+#include "core/base/ini.h"
+#include "core/base/settings.h"
+#include "core/dialogs.h"
+#include "core/frmmain.h"
+#include "core/screens.h"
+#include "link/base/linkstate.h"
+#include "support/dialogs.h"
+#include "support/scriptedpeer.h"
+
+#include <QDir>
+#include <QFrame>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using namespace mvpda;
+
+class TestFrmMainMenu : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    QStringList opened;
+
+    QString iniFile() const {
+        return dir.filePath(QStringLiteral("Flash Disk/Mivo/User/mvPda.ini"));
+    }
+    void setting(const char* key, const QString& value) {
+        QVERIFY(IniWrite(iniFile(), CommonSection, QLatin1String(key), value));
+    }
+    static QColor titleColour(QWidget* form) {
+        return form->findChild<QFrame*>(QStringLiteral("p_top"))->palette().color(QPalette::Window);
+    }
+    static void click(QWidget* form, const char* button) {
+        QTest::mouseClick(form->findChild<QToolButton*>(QLatin1String(button)), Qt::LeftButton);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QDir().mkpath(dir.filePath(QStringLiteral("Flash Disk/Mivo/User")));
+        for (const char* form :
+             {"FrmSale", "FrmCo_sale_ex", "FrmBuy", "FrmDs_Buy", "FrmStock", "FrmDs_Stock",
+              "FrmCo_stock_ex", "FrmMm_bar", "FrmTt_web", "FrmPc", "FrmSelect"})
+            RegisterScreen(QLatin1String(form), [this, form] { opened << QLatin1String(form); });
+    }
+
+    void buttonsOpenTheScreensOfTheMode_data() {
+        QTest::addColumn<QString>("mart");
+        QTest::addColumn<QString>("exBar");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("store mode")
+            << "1"
+            << "0"
+            << QStringList{"FrmBuy", "FrmStock", "FrmMm_bar", "FrmTt_web", "FrmPc", "FrmSelect"};
+        QTest::newRow("meat mode, production slips")
+            << "0"
+            << "0" << QStringList{"FrmSale",   "FrmDs_Buy", "FrmDs_Stock",
+                                  "FrmTt_web", "FrmPc",     "FrmSelect"};
+        QTest::newRow("meat mode, other firms' barcodes")
+            << "0"
+            << "1" << QStringList{"FrmCo_sale_ex", "FrmDs_Buy", "FrmCo_stock_ex",
+                                  "FrmTt_web",     "FrmPc",     "FrmSelect"};
+    }
+    void buttonsOpenTheScreensOfTheMode() {
+        QFETCH(QString, mart);
+        QFETCH(QString, exBar);
+        QFETCH(QStringList, expected);
+        setting("mart_fg", mart);
+        setting("ex_bar_fg", exBar);
+        TFrmMain main(dir.path());
+        CreateCommonDialogs();
+        main.show();
+        opened.clear();
+        for (const char* button :
+             {"b_sale", "b_buy", "b_stock", "b_event", "b_web_buy", "b_pc", "b_select"})
+            click(&main, button); // a disabled button opens nothing
+        QCOMPARE(opened, expected);
+        QCOMPARE(main.findChild<QToolButton*>(QStringLiteral("b_sale"))->isEnabled(),
+                 mart != QLatin1String("1"));
+        QCOMPARE(main.findChild<QToolButton*>(QStringLiteral("b_event"))->isEnabled(),
+                 mart == QLatin1String("1"));
+        DestroyCommonDialogs();
+    }
+
+    void endQuestionAnsweredNoKeepsRunning() {
+        setting("mart_fg", QStringLiteral("1"));
+        TFrmMain main(dir.path());
+        CreateCommonDialogs();
+        main.show();
+        QString asked;
+        whenShown(QStringLiteral("FrmMsg"), [&](QDialog* msg) {
+            asked = msg->findChild<QWidget*>(QStringLiteral("MemoMsg"))
+                        ->property("plainText")
+                        .toString();
+            QTest::mouseClick(msg->findChild<QWidget*>(QStringLiteral("b_close")), Qt::LeftButton);
+        });
+        click(&main, "b_close");
+        QVERIFY(asked.contains(QStringLiteral("종료하시겠습니까?")));
+        QVERIFY(main.isVisible());
+        DestroyCommonDialogs();
+    }
+
+    void titleBarFollowsTheServer() {
+        auto peer = std::make_unique<ScriptedPeer>();
+        const quint16 port = peer->port();
+        setting("srv_port", QString::number(port));
+        TFrmMain main(dir.path());
+        CreateCommonDialogs();
+        main.show();
+        QTRY_VERIFY_WITH_TIMEOUT(Connected, 5000);
+        QCOMPARE(titleColour(&main), QColor(0, 0, 160));
+
+        peer.reset(); // the server stops
+        QTRY_VERIFY_WITH_TIMEOUT(!Connected, 5000);
+        QCOMPARE(titleColour(&main), QColor(255, 0, 0));
+
+        peer = std::make_unique<ScriptedPeer>();
+        peer->server.close();
+        QVERIFY(peer->server.listen(QHostAddress::LocalHost, port)); // and starts again
+        QTRY_VERIFY_WITH_TIMEOUT(Connected, 5000);
+        QCOMPARE(titleColour(&main), QColor(0, 0, 160));
+
+        // "PC 연결" confirmed: red at once, connected again within about a second.
+        whenShown(QStringLiteral("FrmMsg"), [](QDialog* msg) {
+            QTest::mouseClick(msg->findChild<QWidget*>(QStringLiteral("b_ok")), Qt::LeftButton);
+        });
+        click(&main, "p_network");
+        QVERIFY(!Connected);
+        QCOMPARE(titleColour(&main), QColor(255, 0, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(Connected, 5000);
+        DestroyCommonDialogs();
+    }
+};
+
+QTEST_MAIN(TestFrmMainMenu)
+#include "test_frmmain_menu.moc"

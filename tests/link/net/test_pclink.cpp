@@ -1,0 +1,252 @@
+#include "core/base/applog.h"
+#include "core/base/database.h"
+#include "core/base/paths.h"
+#include "core/base/schema.h"
+#include "core/base/settings.h"
+#include "link/base/codes.h"
+#include "link/base/cp949.h"
+#include "link/base/frame.h"
+#include "link/base/linkstate.h"
+#include "link/net/pclink.h"
+#include "support/scriptedpeer.h"
+
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace mvpda;
+
+namespace {
+
+QByteArray frame(const char* code, const QString& data) {
+    return BuildFrame(code, ToCp949(data));
+}
+
+QString itemRow(const QString& code, const QString& name) {
+    QStringList fields{code, name};
+    while (fields.size() < 19)
+        fields << QStringLiteral("0");
+    return RowData(fields);
+}
+
+} // namespace
+
+class TestPcLink : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    std::unique_ptr<Database> db;
+    std::unique_ptr<PcLink> link;
+    std::unique_ptr<ScriptedPeer> peer;
+
+    QString scalar(const QString& sql) {
+        db->OpenQuery(db->QySelect, sql);
+        return db->QySelect.next() ? db->QySelect.value(0).toString() : QStringLiteral("<none>");
+    }
+    int logLineCount() const {
+        QFile log(dir.filePath(QStringLiteral("Log/") +
+                               QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) +
+                               QStringLiteral(".log")));
+        return log.open(QIODevice::ReadOnly) ? int(log.readAll().count("\r\n")) : 0;
+    }
+    // Hands bytes to the dispatcher as one received chunk and works them off.
+    void receive(const QByteArray& bytes) {
+        peer->send(bytes);
+        QTRY_VERIFY(peer->socket->bytesToWrite() == 0);
+    }
+
+private Q_SLOTS:
+    void init() {
+        QDir(dir.path()).removeRecursively();
+        QDir().mkpath(dir.filePath(QStringLiteral("Log")));
+        Paths().root = dir.path();
+        Paths().logDir = dir.path() + QStringLiteral("/Log/");
+        db = std::make_unique<Database>(QStringLiteral("link"), &WriteLog);
+        db->setFile(dir.filePath(QStringLiteral("mvPda.db")));
+        UpgradeDatabase(*db);
+        QFile::remove(dir.filePath(QStringLiteral("Log/") +
+                                   QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) +
+                                   QStringLiteral(".log")));
+        peer = std::make_unique<ScriptedPeer>();
+        link = std::make_unique<PcLink>(*db);
+        link->TimerQue.start();
+        Settings.srv_ip = QStringLiteral("127.0.0.1");
+        Settings.srv_port = QString::number(peer->port());
+        Connected = false;
+        link->Connect();
+        QTRY_VERIFY(Connected && peer->connected());
+    }
+    void cleanup() {
+        link.reset();
+        peer.reset();
+        db.reset();
+    }
+
+    void probeAnsweredInTwoChunks() {
+        bool probed = false;
+        QTimer::singleShot(0, this, [&] {
+            peer->send("\x02x5");
+            QTimer::singleShot(150, this, [&] { peer->send("6\x01x56\x03"); });
+        });
+        probed = link->CheckServer();
+        QVERIFY(probed);
+        QVERIFY(Connected);
+        QCOMPARE(peer->frames().value(0), QStringLiteral("x56|x56"));
+    }
+
+    void silentPeerFailsTheProbe() {
+        QSignalSpy changes(link.get(), &PcLink::connectionChanged);
+        QVERIFY(!link->CheckServer());
+        QVERIFY(!Connected);
+        QCOMPARE(changes.count(), 1);
+        QVERIFY(!link->RequestItemFromPc(QStringLiteral("8801234567890")));
+        QCOMPARE(peer->frames().filter(QStringLiteral("x35")).size(), 0);
+    }
+
+    void framesInOneChunkAreHandledInOrder() {
+        receive(frame("x35", itemRow("8801", "첫째")) + frame("x35", itemRow("8801", "둘째")) +
+                frame("xx36", QStringLiteral("끝")));
+        QTRY_COMPARE(ReplyText, QStringLiteral("끝"));
+        QCOMPARE(scalar(QStringLiteral("select item_nm from mm_items where item_cd = '8801'")),
+                 QStringLiteral("둘째"));
+        QCOMPARE(scalar(QStringLiteral("select count(*) from mm_items")), QStringLiteral("1"));
+    }
+
+    void partialFrameWaitsForItsEnd() {
+        ReplyText.clear();
+        const QByteArray whole = QByteArray("noise") + frame("xx36", QStringLiteral("반쪽"));
+        receive(whole.left(9));
+        QTest::qWait(250);
+        QCOMPARE(ReplyText, QString());
+        receive(whole.mid(9));
+        QTRY_COMPARE(ReplyText, QStringLiteral("반쪽"));
+    }
+
+    void itemAnswerReplacesTheRow() {
+        QVERIFY(db->ExecSql(db->QyInsert,
+                            QStringLiteral("insert into mm_items (item_cd, item_nm) values (?, ?)"),
+                            {"8801", "옛 이름"}));
+        peer->answerProbes();
+        peer->answer(QStringLiteral("x35"), frame("x35", itemRow("8801", "새 이름 'A'")));
+        QVERIFY(link->RequestItemFromPc(QStringLiteral("8801")));
+        QCOMPARE(scalar(QStringLiteral("select item_nm from mm_items")),
+                 QStringLiteral("새 이름 'A'"));
+        QCOMPARE(peer->frames().value(1), QStringLiteral("x35|8801"));
+    }
+
+    void itemWhoseInsertFailsEndsOnlyByTheTimer() {
+        QVERIFY(db->ExecSql(
+            db->QyInsert,
+            QStringLiteral("insert into mm_items (item_cd, item_nm) values ('8801', 'x')")));
+        QVERIFY(db->ExecSql(db->QyInsert,
+                            QStringLiteral("create trigger refuse before insert on mm_items "
+                                           "begin select raise(abort, 'refused'); end")));
+        peer->answerProbes();
+        peer->answer(QStringLiteral("x35"), frame("x35", itemRow("8801", "y")));
+        QElapsedTimer waited;
+        waited.start();
+        QVERIFY(link->RequestItemFromPc(QStringLiteral("8801")));
+        QVERIFY(waited.elapsed() >= PcLink::ItemWaitMs - 50);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from mm_items")), QStringLiteral("0"));
+        QCOMPARE(logLineCount(), 1);
+    }
+
+    void acknowledgementEndsOnlyItsOwnWait_data() {
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("acknowledged");
+        QTest::newRow("slip shipments from the upload screen")
+            << QStringList{"x23", "cx03"} << QByteArray("x23") << true;
+        QTest::newRow("slip shipments from their screen")
+            << QStringList{"x23", "cx03"} << QByteArray("cx03") << true;
+        QTest::newRow("meat purchases") << QStringList{"x77"} << QByteArray("x77") << true;
+        QTest::newRow("external shipments") << QStringList{"cx07"} << QByteArray("cx07") << true;
+        QTest::newRow("external stock") << QStringList{"cx13"} << QByteArray("cx13") << true;
+        QTest::newRow("carcass stock") << QStringList{"x73"} << QByteArray("x73") << true;
+        QTest::newRow("late answer of another upload")
+            << QStringList{"x73"} << QByteArray("x77") << false;
+    }
+    void acknowledgementEndsOnlyItsOwnWait() {
+        QFETCH(QStringList, expected);
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, acknowledged);
+        link->setAckWaitMs(600);
+        link->StartAckTimer(expected);
+        QTimer::singleShot(100, this, [&] { peer->send(BuildFrame(answer, answer)); });
+        QCOMPARE(link->WaitForAck(), acknowledged);
+        QCOMPARE(AckReceived, acknowledged);
+    }
+
+    void lateAcknowledgementDoesNotMarkTheNextUpload() {
+        link->setAckWaitMs(200);
+        link->StartAckTimer({QStringLiteral("x73")});
+        QVERIFY(!link->WaitForAck());
+        link->StartAckTimer({QStringLiteral("x77")});
+        receive(frame("x73", QStringLiteral("x73")));
+        QVERIFY(!link->WaitForAck());
+    }
+
+    void newItemsStoredEmptiesTheNewItems() {
+        QVERIFY(db->ExecSql(
+            db->QyInsert,
+            QStringLiteral("insert into mm_new_items (item_cd, item_nm) values ('1', 'a')")));
+        receive(frame("x54", QStringLiteral("x54")));
+        QTRY_COMPARE(scalar(QStringLiteral("select count(*) from mm_new_items")),
+                     QStringLiteral("0"));
+    }
+
+    void webResults_data() {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("rows");
+        QTest::newRow("found") << "ok"
+                               << "2";
+        QTest::newRow("nothing found discards the answer") << "xx"
+                                                           << "0";
+    }
+    void webResults() {
+        QFETCH(QString, end);
+        QFETCH(QString, rows);
+        const auto record = [](const char* price) {
+            return RowData({"0001", "한빛마트", "8801", "라면", "2026-12-01", QLatin1String(price),
+                            "10", "1500", "1", "0", "서울", "51-100"});
+        };
+        peer->answerProbes();
+        peer->answer(QStringLiteral("x66"), frame("x68", QStringLiteral("x68")) +
+                                                frame("x66", record("1900")) +
+                                                frame("x66", record("1800")) + frame("x67", end));
+        QVERIFY(link->RequestWebPrices(RowData({"8801", "51-100", ""})));
+        QCOMPARE(scalar(QStringLiteral("select count(*) from tt_web")), rows);
+        if (rows == QLatin1String("2"))
+            QCOMPARE(scalar(QStringLiteral("select buy_pp from tt_web where key_ = 2")),
+                     QStringLiteral("1800"));
+        QCOMPARE(peer->frames().value(1), QStringLiteral("x66|8801|51-100||"));
+    }
+
+    void runawayFrameIsDroppedAndReceivingGoesOn() {
+        ReplyText.clear();
+        receive(QByteArray("\x02x04\x01") + QByteArray(1100 * 1024, 'A'));
+        receive(frame("xx36", QStringLiteral("다음")));
+        QTRY_COMPARE(ReplyText, QStringLiteral("다음"));
+        QCOMPARE(logLineCount(), 1);
+    }
+
+    void otherFramesAreIgnored() {
+        ReplyText.clear();
+        receive(QByteArray("\x02\x03") + frame("x99", QStringLiteral("?")) +
+                QByteArray("\x02x35\x03") + frame("xx36", QStringLiteral("살아있음")));
+        QTRY_COMPARE(ReplyText, QStringLiteral("살아있음"));
+    }
+
+    void unusablePortFailsQuietly() {
+        Settings.srv_port = QStringLiteral("98a1");
+        link->MySocketDisconnect();
+        link->Connect();
+        QCOMPARE(link->MySocket.state(), QAbstractSocket::UnconnectedState);
+        QVERIFY(!Connected);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPcLink)
+#include "test_pclink.moc"

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/dialogs.h"
+#include "support/dialogs.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QPlainTextEdit>
+#include <QTest>
+
+// Finds a control of a screen by name and kind; without it the test cannot go on.
+template <class T = QWidget> T* control(QWidget* form, const char* name) {
+    T* found = form->findChild<T*>(QLatin1String(name));
+    if (!found)
+        qFatal("%s has no control %s", qPrintable(form->objectName()), name);
+    return found;
+}
+
+// Taps a button and lets the keys it presses reach the focused edit.
+inline void tap(QWidget* form, const char* name) {
+    QTest::mouseClick(control<QAbstractButton>(form, name), Qt::LeftButton);
+    QCoreApplication::processEvents();
+}
+
+// Acts on the dialog once it is shown and active (keys go to the active window). When a check
+// of the action failed, the dialog is cancelled so that the modal loop under test returns
+// instead of waiting for ever.
+inline void onShown(const QString& name, std::function<void(QDialog*)> action) {
+    whenShown(name, [action](QDialog* dialog) {
+        if (QTest::qWaitForWindowActive(dialog))
+            action(dialog);
+        else
+            QTest::qFail("the dialog did not become active", __FILE__, __LINE__);
+        if (QTest::currentTestFailed() && dialog->isVisible())
+            dialog->reject();
+    });
+}
+
+// Answers the next message box with "확인" and keeps its text. A message that never came reads
+// as empty text: an empty notice is then shown to take up the waiting answer, so that it cannot
+// answer a message of a later test.
+class NextMessage {
+public:
+    NextMessage() : text_(std::make_shared<QString>()) {
+        auto text = text_;
+        ran_ = whenShown(QStringLiteral("FrmMsg"), [text](QDialog* box) {
+            *text = control<QPlainTextEdit>(box, "MemoMsg")->toPlainText();
+            tap(box, "b_ok");
+        });
+    }
+    ~NextMessage() { text(); }
+    NextMessage(const NextMessage&) = delete;
+    NextMessage& operator=(const NextMessage&) = delete;
+
+    QString text() {
+        if (!*ran_)
+            mvpda::ShowMsg(QString(), false);
+        return *text_;
+    }
+
+private:
+    std::shared_ptr<QString> text_;
+    std::shared_ptr<bool> ran_;
+};
