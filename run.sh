@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian machine, builds mvPDA and starts the terminal.
+# Sets up a fresh Debian machine, builds mvPDA, starts the PC server with its demo data in the
+# background and the terminal pointed at it; the server stops when the terminal ends.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
@@ -8,13 +9,29 @@ cmake --preset release >/dev/null
 cmake --build --preset release
 
 device_root="$PWD/.device/terminal"
+server_dir="$PWD/.device/server"
+listen="127.0.0.1:9801"
+
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   cat <<MSG
 There is no display to show the terminal on.
 Run it on a desktop, or under a virtual display:
   sudo apt-get install xvfb && xvfb-run ./run.sh
-The terminal keeps its device files in $device_root.
+The terminal keeps its device files in $device_root, the PC server its data in $server_dir.
 MSG
   exit 1
 fi
-exec build/release/src/app/mvpda --root "$device_root" "$@"
+
+mkdir -p "$server_dir"
+build/release/server/mvpda-server --demo --db "$server_dir/server.db" --listen "$listen" \
+  >"$server_dir/server.log" 2>&1 &
+server_pid=$!
+trap 'kill "$server_pid" 2>/dev/null || true' EXIT
+for _ in $(seq 50); do
+  grep -q "listening on" "$server_dir/server.log" 2>/dev/null && break
+  kill -0 "$server_pid" 2>/dev/null || { cat "$server_dir/server.log"; exit 1; }
+  sleep 0.1
+done
+echo "PC server on $listen (log: $server_dir/server.log)"
+
+build/release/src/app/mvpda --root "$device_root" "$@"

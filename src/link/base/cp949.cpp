@@ -5,13 +5,17 @@
 
 namespace mvpda {
 
+// Windows code page 949 (Unified Hangul Code). ICU's "CP949" is IBM's 949, which encodes the
+// syllables outside KS X 1001 differently ("똠" is 8C 63 on Windows, AF FE there).
+constexpr char CodePage949[] = "windows-949";
+
 QString FromCp949(const QByteArray& bytes) {
-    QStringDecoder decoder("CP949");
+    QStringDecoder decoder(CodePage949);
     return decoder.decode(bytes);
 }
 
 QByteArray ToCp949(const QString& text) {
-    QStringEncoder encoder("CP949");
+    QStringEncoder encoder(CodePage949);
     return encoder.encode(text);
 }
 

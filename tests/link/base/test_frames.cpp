@@ -98,6 +98,11 @@ private Q_SLOTS:
         QCOMPARE(*piece, QByteArray("\x02x56\x01x56\x03"));
     }
 
+    void windowsCodePage949() {
+        QCOMPARE(ToCp949(QStringLiteral("가·똠")), QByteArray("\xb0\xa1\xa1\xa4\x8c\x63"));
+        QCOMPARE(FromCp949("\x8c\x63\xbc\xd2"), QStringLiteral("똠소"));
+    }
+
     void cp949FieldWithQuoteIsStoredIntact() {
         const QString name = QStringLiteral("한우 '1++' 등심");
         const QByteArray wire =

@@ -1,0 +1,20 @@
+#include "lookups.h"
+
+#include "core/base/database.h"
+#include "fieldtext.h"
+#include "statements.h"
+
+namespace mvpda::server {
+
+std::optional<QStringList> FindRow(Database& db, const QString& table, const QStringList& fields,
+                                   const QString& keyColumn, const QString& key) {
+    if (!db.OpenQuery(db.QySelect, sql::SelectWhere(table, fields, keyColumn), {key}))
+        return std::nullopt;
+    std::optional<QStringList> row;
+    if (db.QySelect.next())
+        row = RowFields(db.QySelect, 0, int(fields.size()));
+    db.QySelect.finish();
+    return row;
+}
+
+} // namespace mvpda::server

@@ -1,0 +1,84 @@
+#include "core/base/database.h"
+#include "server/demodata.h"
+#include "server/options.h"
+#include "server/schema.h"
+#include "server/server.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace {
+
+void logLine(const QString& line) {
+    const QString stamped =
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss ")) + line;
+    std::fprintf(stdout, "%s\n", stamped.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+int fail(const QString& message) {
+    std::fprintf(stderr, "mvpda-server: %s\n", message.toUtf8().constData());
+    return 1;
+}
+
+void reportDemoSlips() {
+    for (const mvpda::server::DemoSlip& slip : mvpda::server::DemoSlips(QDate::currentDate()))
+        logLine(
+            QStringLiteral("demo slip %1: %2, %3")
+                .arg(slip.number,
+                     slip.decodes ? QStringLiteral("decodes") : QStringLiteral("does not decode"),
+                     slip.known ? QStringLiteral("known to the server")
+                                : QStringLiteral("unknown to the server")));
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("mvpda-server"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(MVPDA_VERSION));
+
+    QString error;
+    const std::optional<mvpda::server::ServerOptions> options =
+        mvpda::server::ReadOptions(QCoreApplication::arguments(), error);
+    if (!options)
+        return fail(error);
+
+    QDir().mkpath(QFileInfo(options->databaseFile).absolutePath());
+    mvpda::Database db(QStringLiteral("mvpda-server"), [](const QString& statement) {
+        logLine(QStringLiteral("statement failed: ") + statement);
+        return true;
+    });
+    db.setFile(options->databaseFile);
+    if (!mvpda::server::CreateServerSchema(db))
+        return fail(QStringLiteral("cannot prepare the database %1").arg(options->databaseFile));
+    logLine(QStringLiteral("database %1").arg(options->databaseFile));
+
+    if (options->demo) {
+        switch (mvpda::server::LoadDemoData(db, options->demoItems, QDate::currentDate())) {
+        case mvpda::server::DemoLoad::Loaded:
+            logLine(QStringLiteral("demo data loaded"));
+            reportDemoSlips();
+            break;
+        case mvpda::server::DemoLoad::AlreadyHoldsData:
+            logLine(QStringLiteral("the database holds data already; demo data not loaded"));
+            break;
+        case mvpda::server::DemoLoad::Failed:
+            return fail(QStringLiteral("cannot load the demo data"));
+        }
+    }
+
+    mvpda::server::Server server(db, &logLine);
+    if (!server.listen(options->listen.address, options->listen.port))
+        return fail(QStringLiteral("cannot listen on %1:%2: %3")
+                        .arg(options->listen.address.toString())
+                        .arg(options->listen.port)
+                        .arg(server.errorString()));
+    logLine(
+        QStringLiteral("listening on %1:%2").arg(server.address().toString()).arg(server.port()));
+    return app.exec();
+}

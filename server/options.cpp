@@ -1,0 +1,86 @@
+#include "options.h"
+
+#include "demodata.h"
+
+#include <QCommandLineParser>
+#include <QStandardPaths>
+
+namespace mvpda::server {
+
+std::optional<ListenAddress> ParseListenAddress(const QString& text) {
+    const qsizetype colon = text.lastIndexOf(u':');
+    if (colon <= 0)
+        return std::nullopt;
+    QString host = text.left(colon);
+    if (host.startsWith(u'[') && host.endsWith(u']'))
+        host = host.mid(1, host.size() - 2);
+    bool ok = false;
+    const uint port = text.mid(colon + 1).toUInt(&ok);
+    const QHostAddress address(host);
+    if (!ok || port > 65535 || address.isNull())
+        return std::nullopt;
+    return ListenAddress{address, quint16(port)};
+}
+
+QString DefaultDatabaseFile() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/mvpda/mvpda-server.db");
+}
+
+std::optional<ServerOptions> ReadOptions(const QStringList& arguments, QString& error) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("mvPDA PC server: hands out master data to the terminals, answers their "
+                       "look-ups and stores the work they upload."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption listenOption(
+        QStringLiteral("listen"),
+        QStringLiteral("Address and port to listen on; port 0 takes any free port "
+                       "(default 127.0.0.1:9801)."),
+        QStringLiteral("ADDR:PORT"), QStringLiteral("127.0.0.1:9801"));
+    const QCommandLineOption dbOption(
+        QStringLiteral("db"),
+        QStringLiteral("The server's SQLite database file (default %1).")
+            .arg(DefaultDatabaseFile()),
+        QStringLiteral("FILE"), DefaultDatabaseFile());
+    const QCommandLineOption demoOption(
+        QStringLiteral("demo"),
+        QStringLiteral("Fill an empty database with the demo data set; a database that holds "
+                       "data is left alone."));
+    const QCommandLineOption itemsOption(
+        QStringLiteral("items"),
+        QStringLiteral("With --demo: make the item master N rows long with generated items "
+                       "(at least the demo's own items)."),
+        QStringLiteral("N"));
+    parser.addOptions({listenOption, dbOption, demoOption, itemsOption});
+    parser.process(arguments);
+
+    ServerOptions options;
+    const std::optional<ListenAddress> listen = ParseListenAddress(parser.value(listenOption));
+    if (!listen) {
+        error =
+            QStringLiteral("--listen wants ADDR:PORT, not \"%1\"").arg(parser.value(listenOption));
+        return std::nullopt;
+    }
+    options.listen = *listen;
+    options.databaseFile = parser.value(dbOption);
+    options.demo = parser.isSet(demoOption);
+    if (parser.isSet(itemsOption)) {
+        bool ok = false;
+        options.demoItems = parser.value(itemsOption).toInt(&ok);
+        if (!ok || options.demoItems < 0 || options.demoItems > MaxDemoItems) {
+            error = QStringLiteral("--items wants a number of rows up to %1, not \"%2\"")
+                        .arg(MaxDemoItems)
+                        .arg(parser.value(itemsOption));
+            return std::nullopt;
+        }
+        if (!options.demo) {
+            error = QStringLiteral("--items goes with --demo");
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+} // namespace mvpda::server

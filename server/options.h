@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QHostAddress>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace mvpda::server {
+
+struct ListenAddress {
+    QHostAddress address;
+    quint16 port = 0;
+};
+
+struct ServerOptions {
+    ListenAddress listen;
+    QString databaseFile;
+    bool demo = false;
+    int demoItems = 0; // length of the demo item master; 0 for the demo's own items
+};
+
+// "ADDR:PORT", an IPv6 address in brackets ("[::1]:9801"); no value when it cannot be read.
+std::optional<ListenAddress> ParseListenAddress(const QString& text);
+QString DefaultDatabaseFile();
+
+// Reads the command line of the running application. --help and --version print and end the
+// program; any other mistake gives no value and the reason in `error`.
+std::optional<ServerOptions> ReadOptions(const QStringList& arguments, QString& error);
+
+} // namespace mvpda::server

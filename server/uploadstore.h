@@ -1,0 +1,18 @@
+#pragma once
+
+#include "uploadkinds.h"
+
+#include <QDateTime>
+
+namespace mvpda {
+class Database;
+}
+
+namespace mvpda::server {
+
+// Stores the rows of one upload in one transaction; a row whose key is stored already replaces
+// it. False, with nothing stored, when a statement fails.
+bool StoreUpload(Database& db, const UploadKind& kind, const QList<QStringList>& rows,
+                 const QDateTime& receivedAt);
+
+} // namespace mvpda::server

@@ -1,0 +1,137 @@
+#include "serverfixture.h"
+
+#include "link/base/cp949.h"
+#include "server/schema.h"
+#include "server/statements.h"
+
+#include <QTest>
+
+using namespace mvpda;
+
+namespace {
+
+QString nextConnectionName() {
+    static int serial = 0;
+    return QStringLiteral("server-test-%1").arg(++serial);
+}
+
+} // namespace
+
+ServerFixture::ServerFixture()
+    : db_(nextConnectionName(),
+          [this](const QString& statement) {
+              log_ << QStringLiteral("statement failed: ") + statement;
+              return true;
+          }),
+      server_(db_, [this](const QString& line) { log_ << line; }) {
+    db_.setFile(dir_.filePath(QStringLiteral("server.db")));
+    if (!server::CreateServerSchema(db_))
+        qFatal("cannot create the server schema");
+    if (!server_.listen(QHostAddress::LocalHost, 0))
+        qFatal("cannot listen");
+}
+
+bool ServerFixture::logHas(const QString& text) const {
+    for (const QString& line : log_)
+        if (line.contains(text))
+            return true;
+    return false;
+}
+
+qint64 ServerFixture::count(const QString& table, const QString& condition) {
+    QString statement = server::sql::CountRows(table);
+    if (!condition.isEmpty())
+        statement += QStringLiteral(" where ") + condition;
+    if (!db_.OpenQuery(db_.QySelect, statement) || !db_.QySelect.next())
+        return -1;
+    const qint64 rows = db_.QySelect.value(0).toLongLong();
+    db_.QySelect.finish();
+    return rows;
+}
+
+QList<QStringList> ServerFixture::rows(const QString& table, const QStringList& columns) {
+    QStringList selected;
+    for (const QString& column : columns)
+        selected << QStringLiteral("ifnull(%1, '<null>')").arg(column);
+    QList<QStringList> result;
+    if (!db_.OpenQuery(db_.QySelect, QStringLiteral("select %1 from %2 order by rowid")
+                                         .arg(selected.join(QStringLiteral(", ")), table)))
+        return result;
+    while (db_.QySelect.next()) {
+        QStringList row;
+        for (int i = 0; i < columns.size(); ++i)
+            row << db_.QySelect.value(i).toString();
+        result << row;
+    }
+    db_.QySelect.finish();
+    return result;
+}
+
+void ServerFixture::insert(const QString& table, const QList<QStringList>& rows) {
+    const QString statement = server::sql::Insert(table, server::DataTableColumns(table));
+    for (const QStringList& row : rows)
+        if (!db_.ExecSql(db_.QyInsert, statement, QVariantList(row.begin(), row.end())))
+            qFatal("cannot insert into %s", qPrintable(table));
+}
+
+TerminalClient::TerminalClient(quint16 port) {
+    QObject::connect(&socket_, &QTcpSocket::readyRead, [this] { readFrames(); });
+    socket_.connectToHost(QHostAddress::LocalHost, port);
+    if (!QTest::qWaitFor([this] { return isConnected(); }, 10000))
+        qWarning("the terminal could not connect to the server");
+}
+
+void TerminalClient::send(const QString& code, const QString& data) {
+    sendRaw(BuildFrame(code.toUtf8(), data.toUtf8()));
+}
+
+void TerminalClient::sendRow(const QString& code, const QStringList& fields) {
+    send(code, RowData(fields));
+}
+
+void TerminalClient::sendRaw(const QByteArray& bytes) {
+    socket_.write(bytes);
+}
+
+void TerminalClient::disconnect() {
+    socket_.disconnectFromHost();
+}
+
+bool TerminalClient::waitForFrames(qsizetype count) {
+    return QTest::qWaitFor([&] { return frames_.size() >= count; }, 20000);
+}
+
+QList<Frame> TerminalClient::framesBeforeProbeAnswer() {
+    send(QStringLiteral("x56"), QStringLiteral("x56"));
+    const auto probeAnswered = [this] {
+        return std::any_of(frames_.begin(), frames_.end(),
+                           [](const Frame& frame) { return frame.code == QLatin1String("x56"); });
+    };
+    if (!QTest::qWaitFor(probeAnswered, 20000))
+        return {Frame{QStringLiteral("<probe not answered>"), {}}};
+    QList<Frame> before;
+    while (frames_.first().code != QLatin1String("x56"))
+        before << frames_.takeFirst();
+    frames_.removeFirst();
+    return before;
+}
+
+void TerminalClient::readFrames() {
+    const QByteArray chunk = socket_.readAll();
+    received_ += chunk;
+    cutter_.append(chunk);
+    while (const auto piece = cutter_.CutFrame()) {
+        if (const auto frame = ParseFrame(*piece, &FromCp949)) {
+            frames_ << *frame;
+            if (onFrame)
+                onFrame(*frame);
+        }
+    }
+}
+
+QStringList Fields(const Frame& frame) {
+    QStringList fields = frame.data.split(QLatin1Char(EOT));
+    if (fields.size() > 1 && fields.last().isEmpty())
+        fields.removeLast();
+    return fields;
+}
