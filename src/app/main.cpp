@@ -1,6 +1,7 @@
 #include "core/base/startup.h"
 #include "core/dialogs.h"
 #include "core/frmmain.h"
+#include "link/linkscreens.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -63,6 +64,7 @@ int main(int argc, char* argv[]) {
         break;
     }
     mvpda::CreateCommonDialogs();
+    mvpda::RegisterLinkScreens();
     frmMain.show();
     const int status = app.exec();
     mvpda::DestroyCommonDialogs();

@@ -33,7 +33,7 @@ const QString ProgramVersion = QStringLiteral(MVPDA_VERSION);
 
 TFrmMain::TFrmMain(const QString& deviceRoot, QWidget* parent)
     : QDialog(parent), Database1(QStringLiteral("Database1-%1").arg(quintptr(this)), &WriteLog),
-      MyLink(Database1), ui(std::make_unique<Ui::TFrmMain>()) {
+      MyLink(Database1), MyDownload(Database1), ui(std::make_unique<Ui::TFrmMain>()) {
     ui->setupUi(this);
     FormCreate(deviceRoot);
 }
@@ -41,6 +41,7 @@ TFrmMain::TFrmMain(const QString& deviceRoot, QWidget* parent)
 TFrmMain::~TFrmMain() {
     if (start_ == Start::Running) {
         SetLink(nullptr);
+        SetDownload(nullptr);
         SetDatabase1(nullptr);
     }
     ShowTaskBar(true);
@@ -69,6 +70,8 @@ void TFrmMain::FormCreate(const QString& deviceRoot) {
     }
     SetDatabase1(&Database1);
     SetLink(&MyLink);
+    SetDownload(&MyDownload);
+    MyLink.setDownloadHandler([this](const Frame& frame) { return MyDownload.HandleFrame(frame); });
     LoadSettings();
     Today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     Database1.setFile(NativePath(paths.databaseFile));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/base/database.h"
+#include "link/net/download.h"
 #include "link/net/pclink.h"
 
 #include <QDialog>
@@ -31,6 +32,7 @@ public:
 
     Database Database1;
     PcLink MyLink;
+    MasterDownload MyDownload;
     QTimer TimerPc; // clock, battery and reconnecting once a second
 
     void b_saleClick();

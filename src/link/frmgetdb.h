@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/form.h"
+#include "link/net/download.h"
+
+#include <memory>
+
+namespace Ui {
+class TFrmGetDb;
+}
+
+namespace mvpda {
+
+// Asks the PC for the chosen masters and shows how they arrive.
+class TFrmGetDb : public TForm, public DownloadView {
+    Q_OBJECT
+
+public:
+    explicit TFrmGetDb(QWidget* parent = nullptr);
+    ~TFrmGetDb() override;
+
+    void b_okClick();
+    void b_closeClick();
+
+    void setRequestEnabled(bool enabled) override;
+    void showStart(const QString& name, int total) override;
+    void showProgress(int count) override;
+    void showLine(const QString& line) override;
+    void showDone(const QString& marker) override;
+
+protected:
+    void FormShow() override;
+    void FormClose() override;
+    bool FormKeyDown(QKeyEvent* event) override;
+
+private:
+    void saveChoices();
+    QWidget* marker(const QString& name) const;
+
+    std::unique_ptr<Ui::TFrmGetDb> ui;
+};
+
+} // namespace mvpda

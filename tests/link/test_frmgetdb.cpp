@@ -1,0 +1,205 @@
+#include "core/base/appdb.h"
+#include "core/base/ini.h"
+#include "core/base/settings.h"
+#include "core/frmmain.h"
+#include "core/screens.h"
+#include "link/base/linkstate.h"
+#include "link/linkscreens.h"
+#include "server/demodata.h"
+#include "server/schema.h"
+#include "server/server.h"
+#include "support/scriptedpeer.h"
+#include "support/snapshot.h"
+#include "support/uidriver.h"
+
+#include <QCheckBox>
+#include <QDate>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace mvpda;
+
+namespace {
+
+const QStringList MasterTables = {"mm_items", "ds_id_mst", "ds_big", "ds_yuk",
+                                  "ds_sex",   "ds_part",   "mm_com", "mm_cust"};
+
+qint64 count(Database& db, const QString& table) {
+    db.OpenQuery(db.QySelect, QStringLiteral("select count(*) from ") + table);
+    return db.QySelect.next() ? db.QySelect.value(0).toLongLong() : -1;
+}
+
+} // namespace
+
+// The download screen and the send/receive menu, driven through their widgets on a started
+// terminal.
+class TestFrmGetDb : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    std::unique_ptr<TFrmMain> main;
+
+    void setting(const char* key, const QString& value) {
+        QDir().mkpath(dir.filePath(QStringLiteral("Flash Disk/Mivo/User")));
+        QVERIFY(IniWrite(dir.filePath(QStringLiteral("Flash Disk/Mivo/User/mvPda.ini")),
+                         CommonSection, QLatin1String(key), value));
+    }
+    void start(quint16 port, bool storeMode) {
+        setting("srv_port", QString::number(port));
+        setting("mart_fg", storeMode ? QStringLiteral("1") : QStringLiteral("0"));
+        main = std::make_unique<TFrmMain>(dir.path());
+        QVERIFY(main->startResult() == TFrmMain::Start::Running);
+        if (port != 0)
+            QTRY_VERIFY_WITH_TIMEOUT(Connected, 5000);
+    }
+    // Presses a delete button of the send/receive menu, confirms its question and returns the
+    // notice that follows.
+    static QString deleteThrough(const char* button, QString* asked = nullptr) {
+        QString said;
+        onShown(QStringLiteral("FrmPc"), [&](QDialog* form) {
+            onShown(QStringLiteral("FrmMsg"), [&](QDialog* question) {
+                if (asked)
+                    *asked = control<QPlainTextEdit>(question, "MemoMsg")->toPlainText();
+                tap(question, "b_ok");
+                onShown(QStringLiteral("FrmMsg"), [&](QDialog* notice) {
+                    said = control<QPlainTextEdit>(notice, "MemoMsg")->toPlainText();
+                    tap(notice, "b_ok");
+                });
+            });
+            tap(form, button);
+            tap(form, "b_select");
+        });
+        OpenScreen(QStringLiteral("FrmPc"));
+        return said;
+    }
+
+    static void checkAll(QDialog* form) {
+        for (const char* box : {"e_mm_item", "e_id_mst", "e_part_cd", "e_mm_com", "e_mm_cust"})
+            control<QCheckBox>(form, box)->setChecked(true);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        CreateCommonDialogs();
+        RegisterLinkScreens();
+    }
+    void cleanup() { main.reset(); }
+    void cleanupTestCase() { DestroyCommonDialogs(); }
+
+    void requestsOfTheMode_data() {
+        QTest::addColumn<bool>("storeMode");
+        QTest::addColumn<QStringList>("requests");
+        QTest::newRow("store mode") << true << QStringList{"x01|x01", "x09|x09"};
+        QTest::newRow("meat mode")
+            << false << QStringList{"x01|x01", "x05|x05", "x37|x37", "x41|x41",
+                                    "x48|x48", "x44|x44", "x09|x09", "x13|x13"};
+    }
+    void requestsOfTheMode() {
+        QFETCH(bool, storeMode);
+        QFETCH(QStringList, requests);
+        ScriptedPeer peer;
+        peer.answerProbes();
+        start(peer.port(), storeMode);
+        onShown(QStringLiteral("FrmGetDb"), [&](QDialog* form) {
+            checkAll(form);
+            tap(form, "b_ok");
+            QTRY_COMPARE(peer.frames().filter(QRegularExpression(QStringLiteral("^x(0|1|3|4)"))),
+                         requests);
+            QVERIFY(!control(form, "b_ok")->isEnabled());
+            QVERIFY(Settings.db_get_dt.startsWith(
+                QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
+            saveSnapshot(form, storeMode ? QStringLiteral("FrmGetDb-store")
+                                         : QStringLiteral("FrmGetDb-meat"));
+            tap(form, "b_close");
+        });
+        QVERIFY(OpenScreen(QStringLiteral("FrmGetDb")));
+        QVERIFY(!DownloadScreenOpen);
+    }
+
+    void enterClosesWithoutSavingTheChoices() {
+        start(0, true);
+        onShown(QStringLiteral("FrmGetDb"), [](QDialog* form) {
+            control<QCheckBox>(form, "e_mm_com")->setChecked(false);
+            QTest::keyClick(form, Qt::Key_Return);
+        });
+        OpenScreen(QStringLiteral("FrmGetDb"));
+        QVERIFY(Settings.get_mm_com);
+        onShown(QStringLiteral("FrmGetDb"), [](QDialog* form) {
+            control<QCheckBox>(form, "e_mm_com")->setChecked(false);
+            tap(form, "b_close");
+        });
+        OpenScreen(QStringLiteral("FrmGetDb"));
+        QVERIFY(!Settings.get_mm_com);
+    }
+
+    void everyMasterArrivesFromThePcServer() {
+        QTemporaryDir serverDir;
+        Database serverDb(QStringLiteral("pc"), nullptr);
+        serverDb.setFile(serverDir.filePath(QStringLiteral("server.db")));
+        QVERIFY(server::CreateServerSchema(serverDb));
+        QCOMPARE(server::LoadDemoData(serverDb, 40, QDate::currentDate()),
+                 server::DemoLoad::Loaded);
+        server::Server pc(serverDb, [](const QString&) {});
+        QVERIFY(pc.listen(QHostAddress::LocalHost, 0));
+        start(pc.port(), false);
+
+        onShown(QStringLiteral("FrmGetDb"), [](QDialog* form) {
+            checkAll(form);
+            tap(form, "b_ok");
+            for (const char* marker :
+                 {"o_mm_item", "o_id_mst", "o_part_cd", "o_mm_com", "o_mm_cust"})
+                QTRY_VERIFY_WITH_TIMEOUT(control(form, marker)->isVisible(), 10000);
+            QTRY_VERIFY(control(form, "b_ok")->isEnabled());
+            saveSnapshot(form, QStringLiteral("FrmGetDb-done"));
+            tap(form, "b_close");
+        });
+        OpenScreen(QStringLiteral("FrmGetDb"));
+        for (const QString& table : MasterTables) {
+            QVERIFY2(count(serverDb, table) > 0, qPrintable(table));
+            QCOMPARE(count(Database1(), table), count(serverDb, table));
+        }
+    }
+
+    void deletions_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("done");
+        QTest::newRow("downloaded masters") << "b_DelGet"
+                                            << "mm_cust"
+                                            << "수신데이타를 삭제하였습니다.";
+        QTest::newRow("recorded work") << "b_DelSend"
+                                       << "tt_buy"
+                                       << "모든 작업 데이타를 삭제하였습니다.";
+    }
+    void deletions() {
+        QFETCH(QString, button);
+        QFETCH(QString, table);
+        QFETCH(QString, done);
+        start(0, true);
+        Database& db = Database1();
+        QVERIFY(
+            db.ExecSql(db.QyInsert,
+                       QStringLiteral("insert into %1 (%2) values ('1')")
+                           .arg(table, table == QLatin1String("tt_buy") ? "item_cd" : "cust_cd")));
+        QString asked;
+        const QString said = deleteThrough(button.toLatin1().constData(), &asked);
+        QVERIFY(asked.contains(QStringLiteral("삭제 하시겠습니까?")));
+        QCOMPARE(said, done);
+        QCOMPARE(count(db, table), 0);
+    }
+
+    void failedDeletionSaysWhatWasNotEmptied() {
+        start(0, true);
+        Database& db = Database1();
+        QVERIFY(
+            db.ExecSql(db.QyInsert, QStringLiteral("insert into mm_com (com_cd) values ('1')")));
+        QVERIFY(db.ExecSql(db.QyInsert, QStringLiteral("drop table mm_cust")));
+        const QString said = deleteThrough("b_DelGet");
+        QVERIFY(said.contains(QStringLiteral("mm_com, mm_items")));
+        QVERIFY(said.contains(QStringLiteral("[삭제 안됨]\nmm_cust, ds_id_mst")));
+        QCOMPARE(count(db, QStringLiteral("mm_com")), 0);
+    }
+};
+
+QTEST_MAIN(TestFrmGetDb)
+#include "test_frmgetdb.moc"

@@ -1,0 +1,198 @@
+#include "core/base/applog.h"
+#include "core/base/database.h"
+#include "core/base/paths.h"
+#include "core/base/schema.h"
+#include "link/base/codes.h"
+#include "link/base/frame.h"
+#include "link/base/linkstate.h"
+#include "link/net/download.h"
+
+#include <QDate>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace mvpda;
+
+namespace {
+
+// Records what the download screen would show.
+struct RecordingView : DownloadView {
+    QList<bool> requestEnabled;
+    QList<int> progress;
+    QStringList lines;
+    QStringList done;
+    void setRequestEnabled(bool enabled) override { requestEnabled << enabled; }
+    void showStart(const QString&, int) override {}
+    void showProgress(int count) override { progress << count; }
+    void showLine(const QString& line) override { lines << line; }
+    void showDone(const QString& marker) override { done << marker; }
+};
+
+Frame frame(const char* code, const QString& data) {
+    return Frame{QLatin1String(code), data};
+}
+
+QString vendor(int n, bool finalEot = true) {
+    const QString data = RowData({QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0')),
+                                  QStringLiteral("거래처%1").arg(n), "", "", "", ""});
+    return finalEot ? data : data.chopped(1);
+}
+
+} // namespace
+
+class TestMasterDownload : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    std::unique_ptr<Database> db;
+    std::unique_ptr<MasterDownload> download;
+    RecordingView view;
+
+    QString scalar(const QString& sql) {
+        db->OpenQuery(db->QySelect, sql);
+        return db->QySelect.next() ? db->QySelect.value(0).toString() : QStringLiteral("<none>");
+    }
+    void feed(const Frame& f) { QVERIFY(download->HandleFrame(f)); }
+    void vendors(int count, int from = 1) {
+        for (int n = from; n < from + count; ++n)
+            feed(frame(codes::from_pc::VendorRow, vendor(n, n % 2 == 0)));
+    }
+
+private Q_SLOTS:
+    void init() {
+        QDir(dir.path()).removeRecursively();
+        QDir().mkpath(dir.path());
+        Paths().root = dir.path();
+        Paths().logDir = dir.path() + QStringLiteral("/");
+        db = std::make_unique<Database>(QStringLiteral("download"), &WriteLog);
+        db->setFile(dir.filePath(QStringLiteral("mvPda.db")));
+        UpgradeDatabase(*db);
+        QVERIFY(db->ExecSql(
+            db->QyInsert,
+            QStringLiteral("insert into mm_com (com_cd, com_nm) values ('OLD', '옛 거래처')")));
+        download = std::make_unique<MasterDownload>(*db);
+        view = RecordingView();
+        download->setView(&view);
+        DownloadScreenOpen = true;
+    }
+    void cleanup() {
+        download.reset();
+        db.reset();
+        DownloadScreenOpen = false;
+    }
+
+    void masterReplacesTheTableWithProgress() {
+        feed(frame(codes::from_pc::VendorsStart, QStringLiteral("250")));
+        vendors(250);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from mm_com where com_cd = 'OLD'")),
+                 QStringLiteral("1"));
+        feed(frame(codes::from_pc::VendorsEnd, QStringLiteral("x11")));
+        QCOMPARE(view.progress, (QList<int>{100, 200, 250}));
+        QCOMPARE(scalar(QStringLiteral("select count(*) from mm_com")), QStringLiteral("250"));
+        QCOMPARE(scalar(QStringLiteral("select com_nm from mm_com where com_cd = '000002'")),
+                 QStringLiteral("거래처2"));
+        QCOMPARE(view.done, QStringList{QStringLiteral("o_mm_com")});
+        QCOMPARE(view.lines,
+                 (QStringList{"거래처 마스타 >> total:250", "거래처 마스타 >> saving..",
+                              "거래처 마스타 >> ok..", "----------------------------"}));
+        QCOMPARE(view.requestEnabled, (QList<bool>{false, true}));
+    }
+
+    void zeroRowsKeepTheTable() {
+        feed(frame(codes::from_pc::VendorsStart, QStringLiteral("0")));
+        feed(frame(codes::from_pc::VendorsEnd, QStringLiteral("x11")));
+        QCOMPARE(scalar(QStringLiteral("select com_cd from mm_com")), QStringLiteral("OLD"));
+        QCOMPARE(view.requestEnabled.value(0), true);
+    }
+
+    void secondStartAbandonsTheFirst() {
+        feed(frame(codes::from_pc::VendorsStart, QStringLiteral("3")));
+        vendors(2);
+        feed(frame(codes::from_pc::VendorsStart, QStringLiteral("2")));
+        vendors(2, 10);
+        feed(frame(codes::from_pc::VendorsEnd, QStringLiteral("x11")));
+        QCOMPARE(scalar(QStringLiteral("select group_concat(com_cd) from mm_com")),
+                 QStringLiteral("000010,000011"));
+        QVERIFY(view.lines.contains(QStringLiteral("거래처 마스타 >> 저장 안됨 (2/3)")));
+    }
+
+    void abandonedMasterKeepsItsRowsAndIsNotDone() {
+        feed(frame(codes::from_pc::ItemsStart, QStringLiteral("2")));
+        feed(frame(codes::from_pc::ItemRow, RowData({"8801", "라면"})));
+        feed(frame(codes::from_pc::VendorsStart, QStringLiteral("1")));
+        vendors(1);
+        feed(frame(codes::from_pc::ItemsEnd, QStringLiteral("x03")));
+        QCOMPARE(scalar(QStringLiteral("select count(*) from mm_items")), QStringLiteral("0"));
+        QVERIFY(!view.done.contains(QStringLiteral("o_mm_item")));
+    }
+
+    void saveDuringADownloadKeepsBoth() {
+        feed(frame(codes::from_pc::VendorsStart, QStringLiteral("2")));
+        vendors(1);
+        QVERIFY(db->ExecSql(db->QyInsert,
+                            QStringLiteral("insert into tt_buy (buy_dt, com_cd, item_cd, buy_cnt) "
+                                           "values ('2026-12-15', '000001', '8801', 3)")));
+        vendors(1, 2);
+        feed(frame(codes::from_pc::VendorsEnd, QStringLiteral("x11")));
+        QCOMPARE(scalar(QStringLiteral("select count(*) from mm_com")), QStringLiteral("2"));
+        QCOMPARE(scalar(QStringLiteral("select buy_cnt from tt_buy")), QStringLiteral("3"));
+        QCOMPARE(view.done, QStringList{QStringLiteral("o_mm_com")});
+    }
+
+    void failedRowsAreReportedNotDone() {
+        QVERIFY(db->ExecSql(
+            db->QyInsert,
+            QStringLiteral("create trigger refuse before insert on mm_com when "
+                           "new.com_cd = '000002' begin select raise(abort, 'no'); end")));
+        feed(frame(codes::from_pc::VendorsStart, QStringLiteral("3")));
+        vendors(3);
+        feed(frame(codes::from_pc::VendorsEnd, QStringLiteral("x11")));
+        QCOMPARE(scalar(QStringLiteral("select count(*) from mm_com")), QStringLiteral("2"));
+        QVERIFY(view.done.isEmpty());
+        QVERIFY(view.lines.contains(QStringLiteral("거래처 마스타 >> 2/3 저장")));
+        QVERIFY(view.lines.contains(QStringLiteral("거래처 마스타 >> 일부 자료 저장 실패")));
+    }
+
+    void mastersWithoutCountAreQuiet_data() {
+        QTest::addColumn<QStringList>("codes");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("row");
+        QTest::newRow("meat kinds")
+            << QStringList{"x38", "x40", "x39"} << "ds_big" << RowData({"01", "한우"});
+        QTest::newRow("sub-kinds")
+            << QStringList{"x42", "x44", "x43"} << "ds_yuk" << RowData({"01", "0101", "거세"});
+        QTest::newRow("sexes") << QStringList{"x49", "x51", "x50"} << "ds_sex"
+                               << RowData({"1", "암"});
+        QTest::newRow("customer prices")
+            << QStringList{"x18", "x20", "x19"} << "CUST_PRICE"
+            << RowData({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"});
+    }
+    void mastersWithoutCountAreQuiet() {
+        QFETCH(QStringList, codes);
+        QFETCH(QString, table);
+        QFETCH(QString, row);
+        for (const QString& code : codes)
+            QVERIFY(download->HandleFrame(Frame{code, code == codes[1] ? row : code}));
+        QCOMPARE(scalar(QStringLiteral("select count(*) from ") + table), QStringLiteral("1"));
+        QVERIFY(view.lines.isEmpty());
+        QCOMPARE(scalar(QStringLiteral("select count(*) from mm_com")), QStringLiteral("1"));
+    }
+
+    void startWithoutANumberIsSkipped() {
+        feed(frame(codes::from_pc::VendorsStart, QStringLiteral("many")));
+        vendors(1);
+        feed(frame(codes::from_pc::VendorsEnd, QStringLiteral("x11")));
+        QCOMPARE(scalar(QStringLiteral("select com_cd from mm_com")), QStringLiteral("OLD"));
+        feed(frame(codes::from_pc::VendorsStart, QStringLiteral("1")));
+        vendors(1);
+        feed(frame(codes::from_pc::VendorsEnd, QStringLiteral("x11")));
+        QCOMPARE(scalar(QStringLiteral("select com_cd from mm_com")), QStringLiteral("000001"));
+    }
+
+    void otherCodesAreNotDownloads() {
+        QVERIFY(!download->HandleFrame(frame("x56", QStringLiteral("x56"))));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMasterDownload)
+#include "test_masterdownload.moc"
