@@ -73,10 +73,12 @@ void PlaceButtons(QWidget* form) {
         auto* shape = form->findChild<QFrame*>(QStringLiteral("s_") + button->objectName().mid(2));
         if (!shape)
             continue;
-        if (button->parentWidget() != shape->parentWidget())
+        if (button->parentWidget() != shape->parentWidget()) {
+            const bool hidden = button->isHidden();
             button->setParent(shape->parentWidget());
+            button->setVisible(!hidden); // a new parent hides it; a caller's hiding stays
+        }
         button->setGeometry(shape->geometry().adjusted(1, 1, -1, -1));
-        button->show();
         shape->lower();
     }
 }

@@ -38,7 +38,13 @@ private Q_SLOTS:
         addShape(panel, "s_ok", QRect(10, 10, 100, 40));
         QToolButton* ok = addButton(form, "b_ok", TagKeypadLabel, QRect(0, 0, 20, 20));
         QToolButton* free = addButton(form, "b_free", 1, QRect(5, 6, 70, 30));
+        addShape(panel, "s_hidden", QRect(10, 60, 100, 30));
+        QToolButton* hidden = addButton(form, "b_hidden", 0, QRect(0, 0, 20, 20));
+        hidden->hide();
         PlaceButtons(&form);
+        form.show();
+        QVERIFY(ok->isVisible());
+        QVERIFY(!hidden->isVisible());
         QCOMPARE(ok->parentWidget(), panel);
         QCOMPARE(ok->geometry(), QRect(11, 11, 98, 38));
         QCOMPARE(ok->palette().color(QPalette::Button), QColor(128, 0, 128));

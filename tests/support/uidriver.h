@@ -5,6 +5,8 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -20,6 +22,20 @@ template <class T = QWidget> T* control(QWidget* form, const char* name) {
 inline void tap(QWidget* form, const char* name) {
     QTest::mouseClick(control<QAbstractButton>(form, name), Qt::LeftButton);
     QCoreApplication::processEvents();
+}
+
+// Types as the keyboard and the input panel deliver text: digits and Latin letters as key
+// presses, Hangul as committed input-method text, one character at a time.
+inline void typeText(QLineEdit* edit, const QString& text) {
+    for (const QChar ch : text) {
+        if (ch.toLatin1()) {
+            QTest::keyClick(edit, ch.toLatin1());
+            continue;
+        }
+        QInputMethodEvent commit;
+        commit.setCommitString(ch);
+        QCoreApplication::sendEvent(edit, &commit);
+    }
 }
 
 // Acts on the dialog once it is shown and active (keys go to the active window). When a check

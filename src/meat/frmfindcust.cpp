@@ -1,0 +1,246 @@
+#include "frmfindcust.h"
+
+#include "ui_frmfindcust.h"
+
+#include "core/base/appdb.h"
+#include "core/base/fixed.h"
+#include "core/base/globals.h"
+#include "core/base/settings.h"
+#include "core/dialogs.h"
+#include "core/keys.h"
+#include "core/loadsettings.h"
+
+#include <QKeyEvent>
+
+namespace mvpda {
+
+namespace {
+
+const QString CountPrefix = QStringLiteral("검색 건수 : ");
+
+// An empty search text lists every customer; otherwise a piece of the code or of the stored
+// (whole) name.
+QString condition(const QString& text) {
+    return text.isEmpty() ? QString() : QStringLiteral(" where cust_cd like ? or cust_nm like ?");
+}
+
+QVariantList patterns(const QString& text) {
+    if (text.isEmpty())
+        return {};
+    const QString pattern = u'%' + text + u'%';
+    return {pattern, pattern};
+}
+
+QString cellText(const QTableWidget* grid, int row, int column) {
+    const QTableWidgetItem* item = grid->item(row, column);
+    return item ? item->text() : QString();
+}
+
+} // namespace
+
+TFrmFindCust::TFrmFindCust(QWidget* parent)
+    : TForm(parent), ui(std::make_unique<Ui::TFrmFindCust>()) {
+    ui->setupUi(this);
+    ui->StringGrid1->setColumnWidth(0, 64);
+    ui->StringGrid1->setColumnWidth(1, 136);
+    connect(ui->b_query, &QToolButton::clicked, this, &TFrmFindCust::b_queryClick);
+    connect(ui->e_find_cd, &QLineEdit::textChanged, this, &TFrmFindCust::e_find_cdChange);
+    connect(ui->b_cust_cd, &QToolButton::clicked, this, &TFrmFindCust::b_cust_cdClick);
+    connect(ui->b_key, &QToolButton::clicked, this, &TFrmFindCust::b_keyClick);
+    connect(ui->StringGrid1, &QTableWidget::currentCellChanged, this,
+            &TFrmFindCust::StringGrid1Click);
+    connect(ui->StringGrid1, &QTableWidget::cellDoubleClicked, this,
+            &TFrmFindCust::StringGrid1DblClick);
+    connect(ui->b_first, &QToolButton::clicked, this, &TFrmFindCust::b_firstClick);
+    connect(ui->b_prior, &QToolButton::clicked, this, &TFrmFindCust::b_priorClick);
+    connect(ui->b_next, &QToolButton::clicked, this, &TFrmFindCust::b_nextClick);
+    connect(ui->b_last, &QToolButton::clicked, this, &TFrmFindCust::b_lastClick);
+    connect(ui->b_ok, &QToolButton::clicked, this, &TFrmFindCust::b_okClick);
+    connect(ui->b_ok2, &QToolButton::clicked, this, &TFrmFindCust::b_ok2Click);
+    connect(ui->b_close, &QToolButton::clicked, this, &TFrmFindCust::b_closeClick);
+}
+
+TFrmFindCust::~TFrmFindCust() = default;
+
+void TFrmFindCust::SetChoosing(bool choosing) {
+    choosing_ = choosing;
+    showMode();
+}
+
+void TFrmFindCust::showMode() {
+    ui->b_ok->setText(choosing_ ? QStringLiteral("선택") : QStringLiteral("-"));
+    ui->b_ok->setEnabled(choosing_);
+    ui->b_ok->setVisible(choosing_);
+    ui->s_ok->setVisible(choosing_);
+}
+
+void TFrmFindCust::FormShow() {
+    // Laying the buttons on their frames shows every one of them again.
+    showMode();
+    ui->L_title->setText(ScreenTitle);
+    ui->L_Cnt->clear();
+    b_queryClick();
+    ui->e_find_cd->setFocus();
+}
+
+bool TFrmFindCust::FormKeyDown(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        reject();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (focusWidget() != ui->e_find_cd)
+            return false;
+        b_queryClick();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TFrmFindCust::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ui->e_find_cd && event->type() == QEvent::FocusIn)
+        e_find_cdEnter();
+    return TForm::eventFilter(watched, event);
+}
+
+void TFrmFindCust::e_find_cdEnter() {
+    // Queued, so that a tap placing the caret does not undo the selection.
+    QMetaObject::invokeMethod(ui->e_find_cd, &QLineEdit::selectAll, Qt::QueuedConnection);
+}
+
+void TFrmFindCust::clearList() {
+    ui->StringGrid1->setRowCount(0);
+    ui->e_cust_cd->clear();
+    ui->e_cust_nm->clear();
+}
+
+void TFrmFindCust::b_queryClick() {
+    // A customer that is no longer listed cannot stay selected.
+    clearList();
+    ShowMatchCount();
+    const QString text = ui->e_find_cd->text();
+    Database& db = Database1();
+    if (!db.OpenQuery(db.QySelect,
+                      QStringLiteral("select cust_cd, substr(cust_nm, 1, 8) from mm_cust") +
+                          condition(text) + QStringLiteral(" order by substr(cust_nm, 1, 8)"),
+                      patterns(text)))
+        return;
+    QTableWidget* grid = ui->StringGrid1;
+    for (int row = 0; db.QySelect.next(); ++row) {
+        grid->setRowCount(row + 1);
+        grid->setItem(row, 0, new QTableWidgetItem(db.QySelect.value(0).toString()));
+        grid->setItem(row, 1, new QTableWidgetItem(db.QySelect.value(1).toString()));
+    }
+    db.QySelect.finish();
+    moveTo(0);
+}
+
+void TFrmFindCust::ShowMatchCount() {
+    ui->L_Cnt->setText(CountPrefix + QStringLiteral("0"));
+    const QString text = ui->e_find_cd->text();
+    Database& db = Database1();
+    if (!db.OpenQuery(db.QySelect, QStringLiteral("select count(*) from mm_cust") + condition(text),
+                      patterns(text)))
+        return;
+    if (db.QySelect.next())
+        ui->L_Cnt->setText(CountPrefix +
+                           NumToStr(Fixed::fromWhole(db.QySelect.value(0).toLongLong())));
+    db.QySelect.finish();
+}
+
+void TFrmFindCust::e_find_cdChange(const QString& text) {
+    if (!text.isEmpty()) {
+        b_queryClick();
+        return;
+    }
+    clearList();
+    ui->L_Cnt->setText(CountPrefix + QStringLiteral("0"));
+}
+
+void TFrmFindCust::b_cust_cdClick() {
+    // A search text that is no number starts the pad empty.
+    const QString old = NormalizeNum(ui->e_find_cd->text()).value_or(QString());
+    if (!InputByKeypad(ui->b_cust_cd->text(), old))
+        return;
+    ui->e_find_cd->setText(KeypadValue);
+    ui->e_find_cd->setFocus();
+    ui->e_find_cd->selectAll();
+    PressKey(VK_RETURN);
+}
+
+void TFrmFindCust::b_keyClick() {
+    ShowSip(true);
+    ui->e_find_cd->setFocus();
+}
+
+void TFrmFindCust::StringGrid1Click() {
+    const int row = ui->StringGrid1->currentRow();
+    if (row < 0)
+        return;
+    ui->e_cust_cd->setText(cellText(ui->StringGrid1, row, 0));
+    ui->e_cust_nm->setText(cellText(ui->StringGrid1, row, 1));
+}
+
+void TFrmFindCust::StringGrid1DblClick() {
+    b_ok2Click();
+}
+
+void TFrmFindCust::moveTo(int row) {
+    if (row < 0 || row >= ui->StringGrid1->rowCount())
+        return;
+    ui->StringGrid1->setCurrentCell(row, 0);
+}
+
+void TFrmFindCust::b_firstClick() {
+    moveTo(0);
+}
+
+void TFrmFindCust::b_priorClick() {
+    moveTo(ui->StringGrid1->currentRow() - 1);
+}
+
+void TFrmFindCust::b_nextClick() {
+    moveTo(ui->StringGrid1->currentRow() + 1);
+}
+
+void TFrmFindCust::b_lastClick() {
+    moveTo(ui->StringGrid1->rowCount() - 1);
+}
+
+void TFrmFindCust::b_okClick() {
+    if (ui->e_cust_cd->text().isEmpty()) {
+        StatusText = QStringLiteral("회원코드를 입력하세요.");
+        ShowMsg(StatusText, false);
+        ui->e_find_cd->setFocus();
+        return;
+    }
+    if (ui->e_cust_nm->text().isEmpty()) {
+        ui->e_find_cd->setFocus();
+        return;
+    }
+    if (!WriteSetting(QStringLiteral("cust_cd"), ui->e_cust_cd->text()) ||
+        !WriteSetting(QStringLiteral("cust_nm"), ui->e_cust_nm->text())) {
+        ShowMsg(QStringLiteral("설정을 저장할 수 없습니다."), false);
+        return;
+    }
+    LoadSettings();
+    DialogConfirmed = true;
+    accept();
+}
+
+void TFrmFindCust::b_ok2Click() {
+    if (ui->StringGrid1->rowCount() == 0)
+        return;
+    StringGrid1Click();
+    b_okClick();
+    ShowSip(false);
+}
+
+void TFrmFindCust::b_closeClick() {
+    DialogConfirmed = false;
+    reject();
+}
+
+} // namespace mvpda
