@@ -3,6 +3,7 @@
 #include "core/screens.h"
 #include "frmgetdb.h"
 #include "frmpc.h"
+#include "frmtopc.h"
 
 namespace mvpda {
 
@@ -10,6 +11,8 @@ void RegisterLinkScreens() {
     RegisterScreen(QStringLiteral("FrmPc"), [] { OpenForm<TFrmPc>(QStringLiteral("FrmPc")); });
     RegisterScreen(QStringLiteral("FrmGetDb"),
                    [] { OpenForm<TFrmGetDb>(QStringLiteral("FrmGetDb")); });
+    RegisterScreen(QStringLiteral("FrmToPc"),
+                   [] { OpenForm<TFrmToPc>(QStringLiteral("FrmToPc")); });
 }
 
 } // namespace mvpda

@@ -11,5 +11,6 @@ inline QString ScreenTitle; // title for the next screen
 inline QString StatusText;  // text of the last message
 inline bool DialogConfirmed = false;
 inline QString KeypadValue; // number confirmed on the keypad
+inline QString WebItemCode; // item the web purchase-price lookup starts with
 
 } // namespace mvpda

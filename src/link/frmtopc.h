@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/form.h"
+
+#include <memory>
+
+namespace Ui {
+class TFrmToPc;
+}
+
+namespace mvpda {
+
+struct UploadKind;
+
+// Sends the recorded work to the PC kind by kind and clears it when the operator says so.
+class TFrmToPc : public TForm {
+    Q_OBJECT
+
+public:
+    explicit TFrmToPc(QWidget* parent = nullptr);
+    ~TFrmToPc() override;
+
+    void b_buyClick();
+    void b_new_itemClick();
+    void b_stockClick();
+    void b_saleClick();
+    void b_BargarnClick();
+    void b_BarPrintClick();
+    void b_allClick();
+    void b_DelBuyClick();
+    void b_DelStockClick();
+    void b_DelSaleClick();
+    void b_DelBargarnClick();
+    void b_DelBarPrintClick();
+    void b_DelAllClick();
+    void b_closeClick();
+
+protected:
+    void FormShow() override;
+    bool FormKeyDown(QKeyEvent* event) override;
+
+private:
+    void log(const QString& line);
+    // Runs the work with the send and delete buttons disabled, so that a second send cannot
+    // share the first one's acknowledgement wait.
+    void busy(const std::function<void()>& work);
+    void upload(const UploadKind& kind);
+    void clear(const QString& question, const QStringList& tables, const QString& done);
+
+    std::unique_ptr<Ui::TFrmToPc> ui;
+    bool SkipDeleteQuestion = false;
+    bool busy_ = false;
+};
+
+} // namespace mvpda
