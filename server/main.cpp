@@ -1,5 +1,6 @@
 #include "core/base/database.h"
 #include "server/demodata.h"
+#include "server/export.h"
 #include "server/options.h"
 #include "server/schema.h"
 #include "server/server.h"
@@ -57,6 +58,14 @@ int main(int argc, char* argv[]) {
     if (!mvpda::server::CreateServerSchema(db))
         return fail(QStringLiteral("cannot prepare the database %1").arg(options->databaseFile));
     logLine(QStringLiteral("database %1").arg(options->databaseFile));
+
+    if (!options->exportFolder.isEmpty()) {
+        QString reason;
+        if (!mvpda::server::ExportUploads(db, options->exportFolder, reason))
+            return fail(reason);
+        logLine(QStringLiteral("uploads written to %1").arg(options->exportFolder));
+        return 0;
+    }
 
     if (options->demo) {
         switch (mvpda::server::LoadDemoData(db, options->demoItems, QDate::currentDate())) {

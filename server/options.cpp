@@ -53,7 +53,14 @@ std::optional<ServerOptions> ReadOptions(const QStringList& arguments, QString& 
         QStringLiteral("With --demo: make the item master N rows long with generated items "
                        "(at least the demo's own items)."),
         QStringLiteral("N"));
-    parser.addOptions({listenOption, dbOption, demoOption, itemsOption});
+    const QCommandLineOption outOption(QStringLiteral("out"),
+                                       QStringLiteral("With export: the folder for the CSV files."),
+                                       QStringLiteral("DIR"));
+    parser.addOptions({listenOption, dbOption, demoOption, itemsOption, outOption});
+    parser.addPositionalArgument(
+        QStringLiteral("export"),
+        QStringLiteral("Write every received upload kind as a CSV file into --out and end."),
+        QStringLiteral("[export]"));
     parser.process(arguments);
 
     ServerOptions options;
@@ -66,6 +73,17 @@ std::optional<ServerOptions> ReadOptions(const QStringList& arguments, QString& 
     options.listen = *listen;
     options.databaseFile = parser.value(dbOption);
     options.demo = parser.isSet(demoOption);
+    const QStringList commands = parser.positionalArguments();
+    if (commands == QStringList{QStringLiteral("export")}) {
+        options.exportFolder = parser.value(outOption);
+        if (options.exportFolder.isEmpty()) {
+            error = QStringLiteral("export wants --out DIR");
+            return std::nullopt;
+        }
+    } else if (!commands.isEmpty()) {
+        error = QStringLiteral("unknown command \"%1\"").arg(commands.join(u' '));
+        return std::nullopt;
+    }
     if (parser.isSet(itemsOption)) {
         bool ok = false;
         options.demoItems = parser.value(itemsOption).toInt(&ok);

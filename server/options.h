@@ -17,7 +17,8 @@ struct ServerOptions {
     ListenAddress listen;
     QString databaseFile;
     bool demo = false;
-    int demoItems = 0; // length of the demo item master; 0 for the demo's own items
+    int demoItems = 0;    // length of the demo item master; 0 for the demo's own items
+    QString exportFolder; // "export": write the received uploads there as CSV and end
 };
 
 // "ADDR:PORT", an IPv6 address in brackets ("[::1]:9801"); no value when it cannot be read.

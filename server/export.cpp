@@ -1,0 +1,65 @@
+#include "export.h"
+
+#include "core/base/database.h"
+#include "uploadkinds.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlRecord>
+
+namespace mvpda::server {
+
+QString CsvField(const QString& text) {
+    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') &&
+        !text.contains(u'\r'))
+        return text;
+    QString quoted = text;
+    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+namespace {
+
+QString csvLine(const QStringList& fields) {
+    QStringList cells;
+    for (const QString& field : fields)
+        cells << CsvField(field);
+    return cells.join(u',') + QStringLiteral("\r\n");
+}
+
+} // namespace
+
+bool ExportUploads(Database& db, const QString& folder, QString& error) {
+    if (!QDir().mkpath(folder)) {
+        error = QStringLiteral("cannot create %1").arg(folder);
+        return false;
+    }
+    for (const UploadKind& kind : UploadKinds()) {
+        const QStringList columns = kind.fields + QStringList{ReceivedAtColumn};
+        if (!db.OpenQuery(db.QySelect, QStringLiteral("select %1 from %2 order by rowid")
+                                           .arg(columns.join(QStringLiteral(", ")), kind.table))) {
+            error = QStringLiteral("cannot read %1").arg(kind.table);
+            return false;
+        }
+        QFile file(QDir(folder).filePath(kind.table + QStringLiteral(".csv")));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            error = QStringLiteral("cannot write %1").arg(file.fileName());
+            return false;
+        }
+        QByteArray text = csvLine(columns).toUtf8();
+        while (db.QySelect.next()) {
+            QStringList row;
+            for (int i = 0; i < columns.size(); ++i)
+                row << db.QySelect.value(i).toString();
+            text += csvLine(row).toUtf8();
+        }
+        db.QySelect.finish();
+        if (file.write(text) != text.size()) {
+            error = QStringLiteral("cannot write %1").arg(file.fileName());
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace mvpda::server
