@@ -2,6 +2,7 @@
 #include "core/dialogs.h"
 #include "core/frmmain.h"
 #include "link/linkscreens.h"
+#include "store/storescreens.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -65,6 +66,7 @@ int main(int argc, char* argv[]) {
     }
     mvpda::CreateCommonDialogs();
     mvpda::RegisterLinkScreens();
+    mvpda::RegisterStoreScreens();
     frmMain.show();
     const int status = app.exec();
     mvpda::DestroyCommonDialogs();

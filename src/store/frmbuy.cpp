@@ -1,0 +1,369 @@
+#include "frmbuy.h"
+
+#include "ui_frmbuy.h"
+
+#include "core/base/appdb.h"
+#include "core/base/globals.h"
+#include "core/base/money.h"
+#include "core/base/settings.h"
+#include "core/base/text.h"
+#include "core/dialogs.h"
+#include "core/frmcalander.h"
+#include "core/keys.h"
+#include "core/screens.h"
+#include "link/net/pclink.h"
+#include "purchase.h"
+#include "store/frmmm_com.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+
+namespace mvpda {
+
+namespace {
+
+const QString NotANumber = QStringLiteral("숫자를 입력하세요");
+const QString ChooseVendorFirst = QStringLiteral("먼저 거래처를 선택하세요..");
+
+// Number edits carry Tag 1.
+bool isNumberEdit(const QWidget* edit) {
+    return TagOf(edit) == 1;
+}
+
+} // namespace
+
+TFrmBuy::TFrmBuy(QWidget* parent) : TForm(parent), ui(std::make_unique<Ui::TFrmBuy>()) {
+    ui->setupUi(this);
+    ui->b_query->hide();
+    ui->b_save->hide();
+    ui->e_item_cd->hide();
+    connect(ui->b_query, &QToolButton::clicked, this, &TFrmBuy::b_queryClick);
+    connect(ui->b_save, &QToolButton::clicked, this, &TFrmBuy::b_saveClick);
+    for (QToolButton* label :
+         {ui->b_find_cd, ui->b_buy_pp, ui->b_profit_rto, ui->b_sale_pp, ui->b_buy_cnt})
+        connect(label, &QToolButton::clicked, this, [this, label] { KeyPad_(label); });
+    for (QLineEdit* edit : {ui->e_buy_pp, ui->e_sale_pp, ui->e_buy_cnt})
+        connect(edit, &QLineEdit::textChanged, this, &TFrmBuy::e_buy_ppChange);
+    for (QCheckBox* box : {ui->CheckBox1, ui->CheckBox2})
+        connect(box, &QCheckBox::clicked, this, &TFrmBuy::CheckBox2Click);
+    connect(ui->b_com_nm, &QToolButton::clicked, this, &TFrmBuy::b_com_nmClick);
+    connect(ui->b_buy_dt, &QToolButton::clicked, this, &TFrmBuy::b_buy_dtClick);
+    connect(ui->b_find_data, &QToolButton::clicked, this, &TFrmBuy::b_find_dataClick);
+    connect(ui->b_web, &QToolButton::clicked, this, &TFrmBuy::b_webClick);
+    connect(ui->b_delete, &QToolButton::clicked, this, &TFrmBuy::b_deleteClick);
+    connect(ui->b_enter, &QToolButton::clicked, this, &TFrmBuy::b_enterClick);
+    connect(ui->b_ok2, &QToolButton::clicked, this, &TFrmBuy::b_enterClick);
+    connect(ui->b_key, &QToolButton::clicked, this, &TFrmBuy::b_keyClick);
+    connect(ui->b_close, &QToolButton::clicked, this, &TFrmBuy::b_closeClick);
+}
+
+TFrmBuy::~TFrmBuy() = default;
+
+void TFrmBuy::FormShow() {
+    ui->b_com_nm->setText(Settings.com_cd.isEmpty() ? QStringLiteral("거래처 미선택")
+                                                    : Settings.com_nm);
+    ui->b_buy_dt->setText(Today);
+    ClearEdits();
+    ShowDayTotals();
+    ui->e_find_cd->setFocus();
+}
+
+void TFrmBuy::FormClose() {
+    Database& db = Database1();
+    db.QySelect.finish();
+    db.QyInsert.finish();
+}
+
+bool TFrmBuy::FormKeyDown(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        b_closeClick();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return enterPressed(focusWidget());
+    default:
+        return false;
+    }
+}
+
+// Enter moves through the entry: code, (name), buy price, rate, sale price, quantity (save).
+bool TFrmBuy::enterPressed(QWidget* focused) {
+    if (focused == ui->e_find_cd) {
+        if (!ui->e_find_cd->text().isEmpty())
+            b_queryClick();
+    } else if (focused == ui->e_item_nm) {
+        ShowSip(false);
+        ui->e_buy_pp->setFocus();
+    } else if (focused == ui->e_buy_pp) {
+        ui->e_profit_rto->setFocus();
+    } else if (focused == ui->e_profit_rto) {
+        const std::optional<Fixed> buy = numberIn(ui->e_buy_pp);
+        const std::optional<Fixed> rate = buy ? numberIn(ui->e_profit_rto) : std::nullopt;
+        if (!rate)
+            return true;
+        if (*rate > Fixed())
+            ui->e_sale_pp->setText(
+                FormatAmount(SalePriceFromMargin(buy->toDouble(), rate->toDouble())));
+        ui->e_sale_pp->setFocus();
+    } else if (focused == ui->e_sale_pp) {
+        const std::optional<Fixed> buy = numberIn(ui->e_buy_pp);
+        const std::optional<Fixed> sale = buy ? numberIn(ui->e_sale_pp) : std::nullopt;
+        if (!sale)
+            return true;
+        ui->e_profit_rto->setText(FormatRate(MarginRate(buy->toDouble(), sale->toDouble())));
+        ui->e_buy_cnt->setFocus();
+    } else if (focused == ui->e_buy_cnt) {
+        b_saveClick();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+std::optional<Fixed> TFrmBuy::numberIn(QLineEdit* edit) {
+    const std::optional<Fixed> value = StrToNum(edit->text());
+    if (!value) {
+        ShowMsg(NotANumber, false);
+        edit->setFocus();
+    }
+    return value;
+}
+
+bool TFrmBuy::noVendor() {
+    if (!Settings.com_cd.isEmpty())
+        return false;
+    if (ShowMsg(ChooseVendorFirst, false))
+        ui->e_find_cd->setFocus();
+    return true;
+}
+
+void TFrmBuy::b_queryClick() {
+    if (noVendor())
+        return;
+    const QString code = ui->e_find_cd->text();
+    if (code.size() < 4)
+        return;
+    ClearEdits();
+    ui->e_find_cd->setText(code);
+    for (QLineEdit* edit :
+         {ui->e_stock_cc, ui->e_buy_pp, ui->e_sale_pp, ui->e_buy_cnt, ui->e_buy_amt})
+        edit->setText(FormatAmount(Fixed()));
+    ui->e_profit_rto->setText(FormatRate(Fixed()));
+    PrevCount = Fixed();
+
+    // Whether the PC answered or not, the lookup goes on with what mm_items holds.
+    Link().RequestItemFromPc(code);
+    const std::optional<PurchaseLookup> found =
+        LookupPurchase(Database1(), ui->b_buy_dt->text(), Settings.com_cd, code);
+    if (!found)
+        return;
+    IsNewItem = found->isNewItem;
+    PrevCount = found->prevCount;
+    ui->e_item_cd->setText(found->itemCd);
+    ui->e_item_nm->setText(found->itemNm);
+    ui->e_cost_tt->setText(FormatMasterPrice(found->cost));
+    ui->e_sale_tt->setText(FormatMasterPrice(found->masterSale));
+    ui->e_stock_cc->setText(FormatAmount(found->stock));
+    ui->e_buy_pp->setText(FormatAmount(found->buy));
+    ui->e_buy_cnt->setText(FormatAmount(found->count));
+    ui->e_buy_amt->setText(FormatAmount(found->amount));
+    ui->e_sale_pp->setText(FormatAmount(found->sale));
+    ui->e_profit_rto->setText(FormatRate(found->rate));
+    // The promotion tick stays as the operator left it unless the recorded row has it.
+    if (found->isEvent)
+        ui->CheckBox1->setChecked(true);
+
+    if (IsNewItem) {
+        ShowSip(true);
+        ui->e_item_nm->setFocus();
+    } else {
+        ui->e_buy_pp->setFocus();
+    }
+}
+
+void TFrmBuy::b_saveClick() {
+    if (ui->e_item_nm->text().isEmpty()) {
+        if (ShowMsg(QStringLiteral("먼저 상품을 검색하세요.."), false))
+            ui->e_find_cd->setFocus();
+        return;
+    }
+    if (noVendor())
+        return;
+    // Every number is read before anything is written, so a bad one leaves the table as it was.
+    PurchaseEntry entry;
+    for (auto [edit, value] : {std::pair{ui->e_cost_tt, &entry.cost},
+                               {ui->e_buy_pp, &entry.buy},
+                               {ui->e_sale_pp, &entry.sale},
+                               {ui->e_buy_cnt, &entry.count},
+                               {ui->e_profit_rto, &entry.rate}}) {
+        const std::optional<Fixed> number = numberIn(edit);
+        if (!number)
+            return;
+        *value = *number;
+    }
+    entry.prevCount = PrevCount;
+    entry.isReturn = ui->CheckBox2->isChecked();
+    entry.isEvent = ui->CheckBox1->isChecked();
+    entry.isNewItem = IsNewItem;
+    const PurchaseRow row = ComputePurchaseRow(entry);
+    const QString itemCd = ui->e_item_cd->text();
+
+    if (!RecordPurchase(Database1(), {ui->b_buy_dt->text(), Settings.com_cd, itemCd}, entry, row)) {
+        if (!ShowMsg(QStringLiteral("저장할 수 없습니다."), false))
+            return;
+        ui->e_find_cd->setFocus();
+    }
+    ShowDayTotals();
+    ui->e_find_cd->clear();
+    ui->e_buy_cnt->setText(FormatAmount(row.buyCnt));
+    ui->e_buy_amt->setText(FormatAmount(row.buyAmt));
+    if (IsNewItem &&
+        !RecordNewItem(Database1(), itemCd, ui->e_item_nm->text(), Settings.com_cd, entry))
+        return;
+    ShowSip(false);
+    ui->e_find_cd->setFocus();
+}
+
+void TFrmBuy::KeyPad_(QToolButton* button) {
+    auto* edit = findChild<QLineEdit*>(QStringLiteral("e_") + button->objectName().mid(2));
+    const std::optional<QString> start = NormalizeNum(edit->text());
+    if (!start) {
+        ShowMsg(NotANumber, false);
+        return;
+    }
+    if (!InputByKeypad(button->text(), *start))
+        return;
+    edit->setText(KeypadValue);
+    edit->setFocus();
+    edit->selectAll();
+    PressKey(VK_RETURN);
+}
+
+bool TFrmBuy::eventFilter(QObject* watched, QEvent* event) {
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    // Only moves inside the screen count: a dialog coming and going does not edit the fields.
+    if (edit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason) {
+        if (event->type() == QEvent::FocusIn)
+            CommonFieid_Enter_(edit);
+        else if (isNumberEdit(edit))
+            CurrencyFieid_Exit_(edit);
+    }
+    return TForm::eventFilter(watched, event);
+}
+
+void TFrmBuy::CommonFieid_Enter_(QLineEdit* edit) {
+    if (isNumberEdit(edit) && !edit->text().trimmed().isEmpty())
+        if (const std::optional<QString> plain = NormalizeNum(edit->text()))
+            edit->setText(*plain);
+    // Queued, so that a tap placing the caret does not undo the selection.
+    // The focus may have moved on meanwhile; a selection left behind would stay painted.
+    QMetaObject::invokeMethod(
+        edit,
+        [edit] {
+            if (edit->hasFocus())
+                edit->selectAll();
+        },
+        Qt::QueuedConnection);
+}
+
+void TFrmBuy::CurrencyFieid_Exit_(QLineEdit* edit) {
+    const std::optional<Fixed> value = StrToNum(edit->text());
+    if (!value)
+        return; // left for the operator to correct; the save refuses it
+    edit->setText(edit == ui->e_profit_rto ? FormatRate(*value) : FormatAmount(*value));
+}
+
+// The amount follows the typing only while both fields hold plain numbers, not the formatted
+// display.
+void TFrmBuy::e_buy_ppChange() {
+    const QString buyText = ui->e_buy_pp->text();
+    const QString countText = ui->e_buy_cnt->text();
+    if (!IsNumeric(buyText) || !IsNumeric(countText))
+        return;
+    const std::optional<Fixed> buy = StrToNum(buyText);
+    const std::optional<Fixed> count = StrToNum(countText);
+    if (!buy || !count)
+        return; // "1-2" passes the character test but is no number
+    ui->e_buy_amt->setText(FormatAmount(EntryAmount(*buy, *count, ui->CheckBox2->isChecked())));
+}
+
+void TFrmBuy::CheckBox2Click() {
+    ui->e_find_cd->setFocus();
+}
+
+void TFrmBuy::b_com_nmClick() {
+    ScreenTitle = QStringLiteral("매입업무 > 거래처 선택");
+    DialogConfirmed = false;
+    OpenForm<TFrmMm_com>(QStringLiteral("FrmMm_com"),
+                         [](TFrmMm_com& form) { form.SetChoosing(true); });
+    if (!DialogConfirmed)
+        return;
+    ClearEdits();
+    ui->b_com_nm->setText(Settings.com_nm);
+    ShowDayTotals();
+    ui->e_find_cd->setFocus();
+}
+
+void TFrmBuy::b_buy_dtClick() {
+    ScreenTitle = QStringLiteral("매입업무 > 매입일 선택");
+    DialogConfirmed = false;
+    OpenForm<TFrmCalander>(QStringLiteral("FrmCalander"));
+    if (!DialogConfirmed)
+        return;
+    ClearEdits();
+    ui->b_buy_dt->setText(Today);
+    ShowDayTotals();
+    ui->e_find_cd->setFocus();
+}
+
+void TFrmBuy::b_find_dataClick() {
+    ScreenTitle = QStringLiteral("매입내역 조회");
+    OpenScreen(QStringLiteral("FrmBuy_view"));
+    ShowDayTotals();
+}
+
+void TFrmBuy::b_webClick() {
+    ScreenTitle = QStringLiteral("매입가(웹)조회");
+    WebItemCode = ui->e_find_cd->text();
+    DialogConfirmed = false;
+    if (!OpenScreen(QStringLiteral("FrmTt_web")) || !DialogConfirmed)
+        return;
+    ui->e_find_cd->setFocus();
+    PressKey(VK_RETURN);
+}
+
+void TFrmBuy::b_deleteClick() {
+    ClearEdits();
+    ui->e_find_cd->setFocus();
+}
+
+void TFrmBuy::b_enterClick() {
+    PressKey(VK_RETURN);
+}
+
+void TFrmBuy::b_keyClick() {
+    ShowSip(true);
+}
+
+void TFrmBuy::b_closeClick() {
+    reject();
+}
+
+void TFrmBuy::ClearEdits() {
+    // The amount last: emptying the quantity would otherwise compute a 0 into it.
+    for (QLineEdit* edit :
+         {ui->e_find_cd, ui->e_item_cd, ui->e_item_nm, ui->e_cost_tt, ui->e_sale_tt, ui->e_stock_cc,
+          ui->e_buy_pp, ui->e_profit_rto, ui->e_sale_pp, ui->e_buy_cnt, ui->e_buy_amt})
+        edit->clear();
+}
+
+void TFrmBuy::ShowDayTotals() {
+    ui->L_Cnt->clear();
+    if (const std::optional<DayTotals> totals =
+            ReadDayTotals(Database1(), ui->b_buy_dt->text(), Settings.com_cd))
+        ui->L_Cnt->setText(DayTotalsText(*totals));
+}
+
+} // namespace mvpda

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/form.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <memory>
+
+namespace Ui {
+class TFrmBuy_view;
+}
+
+namespace mvpda {
+
+// The purchase list: the purchases of one date and the current vendor, narrowed by a piece of
+// the barcode or the item name, with their totals. Deletes one purchase or all of the date and
+// vendor, and uploads every recorded purchase (with the new items) to the PC.
+class TFrmBuy_view : public TForm {
+    Q_OBJECT
+
+public:
+    explicit TFrmBuy_view(QWidget* parent = nullptr);
+    ~TFrmBuy_view() override;
+
+protected:
+    void FormShow() override;
+    void FormClose() override;
+    bool FormKeyDown(QKeyEvent* event) override;
+
+private:
+    void b_queryClick();
+    void StringGrid1Click();
+    void b_cancelClick();
+    void b_delete_allClick();
+    void b_send_dataClick();
+    void b_com_nmClick();
+    void b_buy_dtClick();
+    void b_inputKeyClick();
+    void b_ok2Click();
+    void b_closeClick();
+    void FillGrid();
+    void ShowTotals();
+    void SendNewItems();
+    bool SendPurchaseRows(const QList<QStringList>& rows);
+    void clearSelection();
+    void focusFilter();
+
+    std::unique_ptr<Ui::TFrmBuy_view> ui;
+    QString SelectedCode;
+    QString SelectedName;
+};
+
+} // namespace mvpda

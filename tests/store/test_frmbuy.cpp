@@ -1,0 +1,422 @@
+#include "core/base/appdb.h"
+#include "core/base/ini.h"
+#include "core/base/settings.h"
+#include "core/frmmain.h"
+#include "core/screens.h"
+#include "link/base/cp949.h"
+#include "link/base/linkstate.h"
+#include "store/frmbuy.h"
+#include "support/scriptedpeer.h"
+#include "support/snapshot.h"
+#include "support/uidriver.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace mvpda;
+
+namespace {
+
+const QString Vendor = QStringLiteral("000101");
+const QString Code = QStringLiteral("8801234567890");
+
+// The PC's answer to an item request: the 19 fields of mm_items, in the PC's code page.
+QByteArray pcItem(const QString& code, const QString& name, const char* cost, const char* sale,
+                  const char* stock, const char* rate) {
+    const QStringList fields = {code, name, "EA", "", cost, sale, stock, "0", "1", "0",
+                                "0",  "",   "",   "", "",   "",   "0",   "",  rate};
+    return "\x02x35\x01" + ToCp949(fields.join(u'\x04')) + "\x04\x03";
+}
+
+QStringList rows(const QString& sql) {
+    Database& db = Database1();
+    QStringList out;
+    if (!db.OpenQuery(db.QySelect, sql))
+        return {QStringLiteral("query failed")};
+    while (db.QySelect.next()) {
+        QStringList values;
+        for (int i = 0; i < db.QySelect.record().count(); ++i)
+            values << db.QySelect.value(i).toString();
+        out << values.join(u'|');
+    }
+    db.QySelect.finish();
+    return out;
+}
+
+void exec(const QString& sql) {
+    Database& db = Database1();
+    QVERIFY2(db.ExecSql(db.QyInsert, sql), qPrintable(sql));
+}
+
+QLineEdit* edit(QDialog* form, const char* name) {
+    return control<QLineEdit>(form, name);
+}
+
+QString focusName() {
+    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+}
+
+// The number an edit holds, whichever way it is shown.
+QString value(QDialog* form, const char* name) {
+    return NormalizeNum(edit(form, name)->text()).value_or(QStringLiteral("not a number"));
+}
+
+// Types into the focused edit over what it selected on entry, then presses Enter.
+void entry(QDialog* form, const char* name, const QString& text) {
+    QCoreApplication::processEvents(); // the selection made on entry
+    QCOMPARE(focusName(), QLatin1String(name));
+    QLineEdit* field = edit(form, name);
+    QCOMPARE(field->selectedText(), field->text());
+    typeText(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
+    QCoreApplication::processEvents(); // keys the screen pressed
+}
+
+void scan(QDialog* form, const QString& code) {
+    entry(form, "e_find_cd", code);
+}
+
+// A looked-up item through buy price, rate (Enter, Enter keeps what is shown) and quantity.
+void buy(QDialog* form, const QString& price, const QString& count) {
+    entry(form, "e_buy_pp", price);
+    QTest::keyClick(edit(form, "e_profit_rto"), Qt::Key_Return);
+    QTest::keyClick(edit(form, "e_sale_pp"), Qt::Key_Return);
+    entry(form, "e_buy_cnt", count);
+}
+
+const char* const BuyRow = "select buy_cnt, buy_amt, back_fg, tax_amt, new_item_fg from tt_buy";
+
+} // namespace
+
+// The purchase entry driven through its widgets on a started terminal whose PC is a scripted
+// peer on loopback.
+class TestFrmBuy : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    std::unique_ptr<TFrmMain> main;
+    std::unique_ptr<ScriptedPeer> peer;
+
+    void start(const QString& vendor = Vendor) {
+        QDir().mkpath(dir.filePath(QStringLiteral("Flash Disk/Mivo/User")));
+        const QString ini = dir.filePath(QStringLiteral("Flash Disk/Mivo/User/mvPda.ini"));
+        for (const auto& [key, text] :
+             {std::pair{"srv_port", QString::number(peer->port())},
+              {"mart_fg", QStringLiteral("1")},
+              {"com_cd", vendor},
+              {"com_nm", vendor.isEmpty() ? QString() : QStringLiteral("한빛상회")}})
+            QVERIFY(IniWrite(ini, CommonSection, QLatin1String(key), text));
+        main = std::make_unique<TFrmMain>(dir.path());
+        QVERIFY(main->startResult() == TFrmMain::Start::Running);
+        QTRY_VERIFY_WITH_TIMEOUT(Connected, 5000);
+        exec(QStringLiteral("drop trigger if exists refuse_buy"));
+        for (const char* table : {"tt_buy", "mm_items", "mm_new_items"})
+            exec(QStringLiteral("delete from ") + QLatin1String(table));
+    }
+    // The PC knows the item: cost 1000, sale 1500, stock 7, rate 33.33.
+    void pcKnows(const QString& code, const QString& name = QStringLiteral("서울우유 1L")) {
+        peer->answer(QStringLiteral("x35"), pcItem(code, name, "1000", "1500", "7", "33.33"));
+    }
+    // Opens the screen, runs `work` on it and closes it unless `work` did.
+    static void onBuy(const std::function<void(QDialog*)>& work) {
+        onShown(QStringLiteral("FrmBuy"), [&](QDialog* form) {
+            work(form);
+            if (form->isVisible())
+                tap(form, "b_close");
+        });
+        OpenForm<TFrmBuy>(QStringLiteral("FrmBuy"));
+    }
+
+private Q_SLOTS:
+    void initTestCase() { CreateCommonDialogs(); }
+    void init() {
+        peer = std::make_unique<ScriptedPeer>();
+        peer->answerProbes();
+    }
+    void cleanup() {
+        main.reset();
+        peer.reset();
+    }
+    void cleanupTestCase() { DestroyCommonDialogs(); }
+
+    void rateAndSalePriceFollowEachOther_data() {
+        QTest::addColumn<QString>("buyPrice");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("sale");
+        QTest::addColumn<QString>("rateBack");
+        QTest::newRow("1000 at 25") << "1000"
+                                    << "25"
+                                    << "1,330"
+                                    << "24.81";
+        QTest::newRow("996 at 20, half to even down") << "996"
+                                                      << "20"
+                                                      << "1,240"
+                                                      << "19.68";
+        QTest::newRow("1004 at 20, half to even up") << "1004"
+                                                     << "20"
+                                                     << "1,260"
+                                                     << "20.32";
+        QTest::newRow("rate 100 gives 0") << "1000"
+                                          << "100"
+                                          << "0"
+                                          << "0.00";
+        QTest::newRow("rate above 100 gives 0") << "1000"
+                                                << "150"
+                                                << "0"
+                                                << "0.00";
+        QTest::newRow("rate 0 keeps the sale price") << "1000"
+                                                     << "0"
+                                                     << "1,500"
+                                                     << "33.33";
+        QTest::newRow("negative rate keeps it") << "1000"
+                                                << "-5"
+                                                << "1,500"
+                                                << "33.33";
+        QTest::newRow("sale a third of buy") << "4500"
+                                             << "0"
+                                             << "1,500"
+                                             << "-100.00";
+    }
+    void rateAndSalePriceFollowEachOther() {
+        QFETCH(QString, buyPrice);
+        QFETCH(QString, rate);
+        QFETCH(QString, sale);
+        QFETCH(QString, rateBack);
+        start();
+        pcKnows(Code);
+        onBuy([&](QDialog* form) {
+            scan(form, Code);
+            entry(form, "e_buy_pp", buyPrice);
+            entry(form, "e_profit_rto", rate);
+            QCOMPARE(focusName(), QStringLiteral("e_sale_pp"));
+            QCOMPARE(edit(form, "e_sale_pp")->text(), QString(sale).remove(u','));
+            QTest::keyClick(edit(form, "e_sale_pp"), Qt::Key_Return);
+            QCOMPARE(focusName(), QStringLiteral("e_buy_cnt"));
+            QCOMPARE(edit(form, "e_sale_pp")->text(), sale.rightJustified(19));
+            QCOMPARE(edit(form, "e_profit_rto")->text(), rateBack.rightJustified(19));
+        });
+    }
+
+    void sameItemTwiceAccumulates() {
+        start();
+        pcKnows(Code);
+        onBuy([&](QDialog* form) {
+            scan(form, Code);
+            QCOMPARE(edit(form, "e_item_nm")->text(), QStringLiteral("서울우유 1L"));
+            buy(form, QStringLiteral("1250"), QStringLiteral("3"));
+            QCOMPARE(rows(QLatin1String(BuyRow)), QStringList{"3|3750|0|340.91|0"});
+            QCOMPARE(focusName(), QStringLiteral("e_find_cd"));
+            QCOMPARE(edit(form, "e_find_cd")->text(), QString());
+
+            scan(form, Code);
+            QCOMPARE(value(form, "e_buy_cnt"), QStringLiteral("3"));
+            QCOMPARE(value(form, "e_buy_pp"), QStringLiteral("1250"));
+            // The quantity through the keypad, which saves at once.
+            onShown(QStringLiteral("FrmKeypad"), [](QDialog* pad) {
+                QCOMPARE(control<QLineEdit>(pad, "e_old")->text(), QStringLiteral("3"));
+                tap(pad, "b_2");
+                tap(pad, "b_ok");
+            });
+            tap(form, "b_buy_cnt");
+            QCoreApplication::processEvents();
+            QCOMPARE(rows(QLatin1String(BuyRow)), QStringList{"5|6250|0|568.18|0"});
+            QCOMPARE(value(form, "e_buy_cnt"), QStringLiteral("5"));
+            QCOMPARE(value(form, "e_buy_amt"), QStringLiteral("6250"));
+        });
+    }
+
+    void returnStoresANegativeQuantity() {
+        start();
+        pcKnows(Code);
+        onBuy([&](QDialog* form) {
+            QTest::mouseClick(control<QCheckBox>(form, "CheckBox2"), Qt::LeftButton);
+            QCOMPARE(focusName(), QStringLiteral("e_find_cd"));
+            scan(form, Code);
+            entry(form, "e_buy_pp", QStringLiteral("1875"));
+            QTest::keyClick(edit(form, "e_profit_rto"), Qt::Key_Return);
+            QTest::keyClick(edit(form, "e_sale_pp"), Qt::Key_Return);
+            entry(form, "e_buy_cnt", QStringLiteral("2"));
+            QCOMPARE(rows(QLatin1String(BuyRow)), QStringList{"-2|-3750|1|-340.9|0"});
+            QCOMPARE(edit(form, "e_buy_amt")->text(), QStringLiteral("-3,750").rightJustified(19));
+        });
+    }
+
+    void unknownCodeIsNamedAndCreated() {
+        start();
+        onBuy([&](QDialog* form) {
+            scan(form, QStringLiteral("2000001")); // the PC does not answer: a second's wait
+            QCOMPARE(edit(form, "e_item_nm")->text(), QStringLiteral("미등록 상품"));
+            for (const char* number : {"e_stock_cc", "e_buy_pp", "e_sale_pp", "e_buy_cnt"})
+                QCOMPARE(value(form, number), QStringLiteral("0"));
+            QCOMPARE(edit(form, "e_profit_rto")->text(), QStringLiteral("0.00").rightJustified(19));
+            entry(form, "e_item_nm", QStringLiteral("수제 소시지"));
+            entry(form, "e_buy_pp", QStringLiteral("1500"));
+            entry(form, "e_profit_rto", QStringLiteral("25"));
+            QTest::keyClick(edit(form, "e_sale_pp"), Qt::Key_Return);
+            saveSnapshot(form, QStringLiteral("FrmBuy-new-item"));
+            entry(form, "e_buy_cnt", QStringLiteral("4"));
+        });
+        QCOMPARE(rows(QLatin1String(BuyRow)), QStringList{"4|6000|0|545.45|1"});
+        QCOMPARE(rows(QStringLiteral("select item_cd, item_nm, com_cd, cost_pp, sale_pp, "
+                                     "profit_rto from mm_new_items")),
+                 QStringList{"2000001|수제 소시지|000101|1500|2000|25"});
+        QCOMPARE(rows(QStringLiteral("select item_cd, item_nm, cost_pp, sale_pp from mm_items")),
+                 QStringList{"2000001|수제 소시지|1500|2000"});
+    }
+
+    void dayTotalsCountThisDateAndVendor() {
+        start();
+        exec(QStringLiteral("insert into tt_buy (buy_dt, com_cd, item_cd, buy_amt) values "
+                            "('2001-01-01', '000101', '1', 99), (date('now', 'localtime'), "
+                            "'999999', '2', 99)"));
+        onBuy([&](QDialog* form) {
+            QCOMPARE(control<QLabel>(form, "L_Cnt")->text(), QStringLiteral("금액:0  건수:0"));
+            pcKnows(Code);
+            scan(form, Code);
+            buy(form, QStringLiteral("1250"), QStringLiteral("3"));
+            pcKnows(QStringLiteral("8809999"), QStringLiteral("두부"));
+            scan(form, QStringLiteral("8809999"));
+            buy(form, QStringLiteral("1000"), QStringLiteral("1"));
+            QCOMPARE(control<QLabel>(form, "L_Cnt")->text(), QStringLiteral("금액:4,750  건수:2"));
+            saveSnapshot(form, QStringLiteral("FrmBuy-saved"));
+        });
+    }
+
+    void codeNeedsFourCharacters_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("lookedUp");
+        QTest::newRow("three") << "880" << false;
+        QTest::newRow("four") << "8801" << true;
+    }
+    void codeNeedsFourCharacters() {
+        QFETCH(QString, code);
+        QFETCH(bool, lookedUp);
+        start();
+        pcKnows(code);
+        onBuy([&](QDialog* form) {
+            scan(form, code);
+            QCOMPARE(edit(form, "e_item_nm")->text(),
+                     lookedUp ? QStringLiteral("서울우유 1L") : QString());
+            QCOMPARE(focusName(),
+                     lookedUp ? QStringLiteral("e_buy_pp") : QStringLiteral("e_find_cd"));
+        });
+        QCOMPARE(peer->frames().contains(QStringLiteral("x35|") + code), lookedUp);
+    }
+
+    void refusals_data() {
+        QTest::addColumn<QString>("vendor");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("lookup without vendor") << ""
+                                               << "e_find_cd"
+                                               << "먼저 거래처를 선택하세요..";
+        QTest::newRow("save without item") << Vendor << "e_buy_cnt"
+                                           << "먼저 상품을 검색하세요..";
+    }
+    void refusals() {
+        QFETCH(QString, vendor);
+        QFETCH(QString, field);
+        QFETCH(QString, message);
+        start(vendor);
+        pcKnows(Code);
+        onBuy([&](QDialog* form) {
+            QCOMPARE(control<QAbstractButton>(form, "b_com_nm")->text(),
+                     vendor.isEmpty() ? QStringLiteral("거래처 미선택")
+                                      : QStringLiteral("한빛상회"));
+            QLineEdit* target = edit(form, field.toLatin1().constData());
+            QTest::mouseClick(target, Qt::LeftButton);
+            typeText(target, QStringLiteral("8801234"));
+            NextMessage said;
+            QTest::keyClick(target, Qt::Key_Return);
+            QCOMPARE(said.text(), message);
+            QCOMPARE(focusName(), QStringLiteral("e_find_cd"));
+            QCOMPARE(edit(form, "e_item_nm")->text(), QString());
+        });
+        QCOMPARE(rows(QStringLiteral("select count(*) from tt_buy")), QStringList{"0"});
+    }
+
+    void lettersInANumberFieldWriteNothing_data() {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("quantity") << "e_buy_cnt";
+        QTest::newRow("buy price") << "e_buy_pp";
+        QTest::newRow("sale price") << "e_sale_pp";
+    }
+    void lettersInANumberFieldWriteNothing() {
+        QFETCH(QString, field);
+        start();
+        pcKnows(Code);
+        onBuy([&](QDialog* form) {
+            scan(form, Code);
+            buy(form, QStringLiteral("1250"), QStringLiteral("3"));
+            scan(form, Code);
+            QLineEdit* target = edit(form, field.toLatin1().constData());
+            target->setFocus(); // as a tap on it
+            QCoreApplication::processEvents();
+            typeText(target, QStringLiteral("2x"));
+            edit(form, "e_buy_cnt")->setFocus();
+            QCoreApplication::processEvents();
+            if (field != QLatin1String("e_buy_cnt"))
+                typeText(edit(form, "e_buy_cnt"), QStringLiteral("2"));
+            {
+                NextMessage said;
+                QTest::keyClick(edit(form, "e_buy_cnt"), Qt::Key_Return);
+                QCOMPARE(said.text(), QStringLiteral("숫자를 입력하세요"));
+            }
+            QCOMPARE(target->text(), QStringLiteral("2x"));
+            // The keypad does not start from letters either.
+            auto padOpened = whenShown(
+                QStringLiteral("FrmKeypad"), [](QDialog* pad) { pad->reject(); }, 1000);
+            {
+                NextMessage said;
+                tap(form, ("b_" + field.mid(2)).toLatin1().constData());
+                QCOMPARE(said.text(), QStringLiteral("숫자를 입력하세요"));
+            }
+            QVERIFY(!*padOpened);
+        });
+        QCOMPARE(rows(QLatin1String(BuyRow)), QStringList{"3|3750|0|340.91|0"});
+    }
+
+    void refusedInsertKeepsTheRecordedRow() {
+        start();
+        pcKnows(Code);
+        onBuy([&](QDialog* form) {
+            scan(form, Code);
+            buy(form, QStringLiteral("1250"), QStringLiteral("3"));
+            exec(QStringLiteral("create trigger refuse_buy before insert on tt_buy "
+                                "begin select raise(abort, 'refused'); end"));
+            scan(form, Code);
+            NextMessage said;
+            buy(form, QStringLiteral("1250"), QStringLiteral("2"));
+            QCOMPARE(said.text(), QStringLiteral("저장할 수 없습니다."));
+        });
+        QCOMPARE(rows(QLatin1String(BuyRow)), QStringList{"3|3750|0|340.91|0"});
+    }
+
+    void itemIsRefreshedFromThePc() {
+        start();
+        exec(QStringLiteral("insert into mm_items (item_cd, item_nm, cost_pp, sale_pp, stock_cc, "
+                            "profit_rto) values ('%1', '옛 이름', 900, 1200, 1, 25)")
+                 .arg(Code));
+        peer->answer(QStringLiteral("x35"),
+                     pcItem(Code, QStringLiteral("새 이름 우유"), "1000", "1330", "1234", "24.81"));
+        onBuy([&](QDialog* form) {
+            scan(form, Code);
+            QCOMPARE(edit(form, "e_item_nm")->text(), QStringLiteral("새 이름 우유"));
+            QCOMPARE(edit(form, "e_cost_tt")->text(), QStringLiteral("   1,000"));
+            QCOMPARE(edit(form, "e_sale_tt")->text(), QStringLiteral("   1,330"));
+            QCOMPARE(edit(form, "e_stock_cc")->text(), QStringLiteral("1,234").rightJustified(19));
+            QCOMPARE(edit(form, "e_buy_pp")->text(), QStringLiteral("1000")); // focused: plain
+            QCOMPARE(edit(form, "e_profit_rto")->text(),
+                     QStringLiteral("24.81").rightJustified(19));
+            saveSnapshot(form, QStringLiteral("FrmBuy-from-pc"));
+        });
+        QVERIFY(peer->frames().contains(QStringLiteral("x35|") + Code));
+    }
+};
+
+QTEST_MAIN(TestFrmBuy)
+#include "test_frmbuy.moc"

@@ -1,0 +1,351 @@
+#include "core/base/appdb.h"
+#include "core/base/globals.h"
+#include "core/base/ini.h"
+#include "core/base/settings.h"
+#include "core/frmmain.h"
+#include "core/screens.h"
+#include "link/base/linkstate.h"
+#include "store/frmbuy_view.h"
+#include "support/scriptedpeer.h"
+#include "support/snapshot.h"
+#include "support/uidriver.h"
+
+#include <QCalendarWidget>
+#include <QDir>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using namespace mvpda;
+
+namespace {
+
+const QString Form = QStringLiteral("FrmBuy_view");
+const QString Day = QStringLiteral("2026-12-15");
+const QString NextDay = QStringLiteral("2026-12-16");
+const QString Vendor = QStringLiteral("000101");
+const QString VendorName = QStringLiteral("한빛상회");
+const QString OtherVendor = QStringLiteral("000202");
+
+// Item codes and names chosen so that name order differs from code order, and "880" is in one
+// code (Milk) and one name (Water) only.
+const QString Milk = QStringLiteral("8801111000011");
+const QString Water = QStringLiteral("2200000000019");
+const QString Choco = QStringLiteral("4500000000012");
+
+void exec(const QString& sql, const QVariantList& values = {}) {
+    Database& db = Database1();
+    QVERIFY2(db.ExecSql(db.QyInsert, sql, values), qPrintable(sql));
+}
+
+void item(const QString& code, const QString& name) {
+    exec(QStringLiteral("insert into mm_items (item_cd, item_nm) values (?, ?)"), {code, name});
+}
+
+// A purchase of `count` at `price`, the amount being their product.
+void buy(const QString& date, const QString& vendor, const QString& code, double price,
+         double count) {
+    exec(QStringLiteral("insert into tt_buy (buy_dt, com_cd, item_cd, event_fg, back_fg, buy_pp, "
+                        "sale_pp, buy_cnt, buy_amt, tax_amt, buy_sum_amt, cost_pp, profit_rto, "
+                        "new_item_fg, tax_fg) values (?, ?, ?, '0', '0', ?, 2000, ?, ?, 100, ?, "
+                        "?, 25, '1', '1')"),
+         {date, vendor, code, price, count, price * count, price * count, price});
+}
+
+qint64 purchases(const QString& date, const QString& vendor) {
+    Database& db = Database1();
+    db.OpenQuery(db.QySelect,
+                 QStringLiteral("select count(*) from tt_buy where buy_dt = ? and com_cd = ?"),
+                 {date, vendor});
+    const qint64 count = db.QySelect.next() ? db.QySelect.value(0).toLongLong() : -1;
+    db.QySelect.finish();
+    return count;
+}
+
+QTableWidget* grid(QDialog* form) {
+    return control<QTableWidget>(form, "StringGrid1");
+}
+
+QStringList lines(QDialog* form, int row) {
+    return grid(form)->item(row, 0)->text().split(u'\n');
+}
+
+// The barcodes listed, top to bottom.
+QStringList codes(QDialog* form) {
+    QStringList listed;
+    for (int row = 0; row < grid(form)->rowCount(); ++row)
+        listed << lines(form, row).first().section(QStringLiteral(" : "), 1);
+    return listed;
+}
+
+QString labelText(QDialog* form, const char* name) {
+    return control<QLabel>(form, name)->text();
+}
+
+void filter(QDialog* form, const QString& text) {
+    auto* edit = control<QLineEdit>(form, "e_find_cd");
+    edit->selectAll();
+    typeText(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+void tapRow(QDialog* form, int row) {
+    QTableWidget* list = grid(form);
+    list->scrollToItem(list->item(row, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(row, 0)).center());
+}
+
+// Answers the next question with "확인" or "취소" and keeps its lines.
+std::shared_ptr<QStringList> answerQuestion(bool confirm) {
+    auto asked = std::make_shared<QStringList>();
+    onShown(QStringLiteral("FrmMsg"), [asked, confirm](QDialog* box) {
+        *asked = control<QPlainTextEdit>(box, "MemoMsg")->toPlainText().split(u'\n');
+        tap(box, confirm ? "b_ok" : "b_close");
+    });
+    return asked;
+}
+
+} // namespace
+
+// The purchase list against the program's database and a scripted PC on loopback.
+class TestFrmBuy_view : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    std::unique_ptr<ScriptedPeer> peer;
+    std::unique_ptr<TFrmMain> main;
+
+    // Opens the list, runs `work` on it and closes it unless `work` did.
+    void onList(const std::function<void(QDialog*)>& work) {
+        onShown(Form, [&](QDialog* form) {
+            work(form);
+            if (form->isVisible())
+                tap(form, "b_close");
+        });
+        OpenForm<TFrmBuy_view>(Form);
+    }
+    QStringList sentFrames() const {
+        return peer->frames().filter(QRegularExpression(QStringLiteral("^(?!x56)")));
+    }
+
+private Q_SLOTS:
+    void initTestCase() { CreateCommonDialogs(); }
+    void cleanupTestCase() { DestroyCommonDialogs(); }
+    void init() {
+        peer = std::make_unique<ScriptedPeer>();
+        peer->answerProbes();
+        QDir().mkpath(dir.filePath(QStringLiteral("Flash Disk/Mivo/User")));
+        const QString ini = dir.filePath(QStringLiteral("Flash Disk/Mivo/User/mvPda.ini"));
+        IniWrite(ini, CommonSection, QStringLiteral("srv_port"), QString::number(peer->port()));
+        IniWrite(ini, CommonSection, QStringLiteral("mart_fg"), QStringLiteral("1"));
+        IniWrite(ini, CommonSection, QStringLiteral("com_cd"), Vendor);
+        IniWrite(ini, CommonSection, QStringLiteral("com_nm"), VendorName);
+        main = std::make_unique<TFrmMain>(dir.path());
+        QVERIFY(main->startResult() == TFrmMain::Start::Running);
+        QTRY_VERIFY_WITH_TIMEOUT(Connected, 5000);
+        for (const char* table : {"tt_buy", "mm_items", "mm_new_items"})
+            exec(QStringLiteral("delete from ") + QLatin1String(table));
+        Today = Day;
+        ScreenTitle = QStringLiteral("매입내역 조회");
+        item(Milk, QStringLiteral("하늘우유"));
+        item(Water, QStringLiteral("생수 880ml"));
+        item(Choco, QStringLiteral("가나초콜릿"));
+    }
+    void cleanup() {
+        main.reset();
+        peer.reset();
+    }
+
+    void listsPurchasesOfDateAndVendorByName() {
+        buy(Day, Vendor, Milk, 1500, 2);
+        buy(Day, Vendor, Choco, 1200, 1);
+        buy(Day, OtherVendor, Water, 500, 1);
+        buy(NextDay, Vendor, Water, 500, 1);
+        onList([](QDialog* form) {
+            QCOMPARE(form->size(), QSize(240, 340));
+            QCOMPARE(labelText(form, "L_title"), QStringLiteral("매입내역 조회"));
+            QCOMPARE(control<QToolButton>(form, "b_buy_dt")->text(), Day);
+            QCOMPARE(control<QToolButton>(form, "b_com_nm")->text(), VendorName);
+            QCOMPARE(grid(form)->horizontalHeaderItem(0)->text(), QStringLiteral("item_nm"));
+            QCOMPARE(codes(form), (QStringList{Choco, Milk}));
+            QCOMPARE(lines(form, 1),
+                     (QStringList{"바코드 : 8801111000011", "상품명 : 하늘우유", "구매가 : 1,500",
+                                  "수   량 : 2", "금   액 : 3,000"}));
+            const int lineHeight = QFontMetrics(grid(form)->font()).height();
+            for (int row = 0; row < 2; ++row)
+                QVERIFY(grid(form)->rowHeight(row) >= 5 * lineHeight + 5);
+            QCOMPARE(labelText(form, "L_Cnt"), QStringLiteral("합계:4,200   건수:2"));
+            QCOMPARE(labelText(form, "L_selected"), QStringLiteral("> ") + Choco);
+            QCOMPARE(QApplication::focusWidget(), control(form, "e_find_cd"));
+            saveSnapshot(form, QStringLiteral("FrmBuy_view"));
+        });
+    }
+
+    void filterMatchesCodeOrName_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<QString>("totals");
+        QTest::newRow("no filter")
+            << "" << QStringList{Choco, Water, Milk} << "합계:9,200   건수:3";
+        QTest::newRow("880 in a code or a name")
+            << "880" << QStringList{Water, Milk} << "합계:8,000   건수:2";
+        QTest::newRow("piece of a name") << "우유" << QStringList{Milk} << "합계:3,000   건수:1";
+        QTest::newRow("nothing matches") << "없음" << QStringList{} << "합계:0   건수:0";
+        QTest::newRow("quoted condition") << "' or ''='" << QStringList{} << "합계:0   건수:0";
+    }
+    void filterMatchesCodeOrName() {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, listed);
+        QFETCH(QString, totals);
+        buy(Day, Vendor, Milk, 1500, 2);
+        buy(Day, Vendor, Water, 500, 10);
+        buy(Day, Vendor, Choco, 1200, 1);
+        onList([&](QDialog* form) {
+            filter(form, typed);
+            QCOMPARE(codes(form), listed);
+            QCOMPARE(labelText(form, "L_Cnt"), totals);
+            QCOMPARE(labelText(form, "L_selected"),
+                     listed.isEmpty() ? QString() : QStringLiteral("> ") + listed.first());
+        });
+    }
+
+    void itemMissingFromMasterHasEmptyName() {
+        buy(Day, Vendor, QStringLiteral("9990000000001"), 700, 3);
+        onList([](QDialog* form) {
+            QCOMPARE(lines(form, 0).mid(0, 2),
+                     (QStringList{"바코드 : 9990000000001", "상품명 : "}));
+            QCOMPARE(labelText(form, "L_Cnt"), QStringLiteral("합계:2,100   건수:1"));
+        });
+    }
+
+    void deleteOneAsksFirst_data() {
+        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("confirmed") << true << QStringList{Choco};
+        QTest::newRow("refused") << false << QStringList{Choco, Milk};
+    }
+    void deleteOneAsksFirst() {
+        QFETCH(bool, confirm);
+        QFETCH(QStringList, left);
+        buy(Day, Vendor, Milk, 1500, 2);
+        buy(Day, Vendor, Choco, 1200, 1);
+        buy(Day, OtherVendor, Milk, 1500, 2);
+        onList([&](QDialog* form) {
+            tapRow(form, 1);
+            QCOMPARE(labelText(form, "L_selected"), QStringLiteral("> ") + Milk);
+            const auto asked = answerQuestion(confirm);
+            tap(form, "b_cancel");
+            QCOMPARE(*asked, (QStringList{"바코드 : 8801111000011", "상품명 : 하늘우유", "",
+                                          "삭제하시겠습니까?"}));
+            QCOMPARE(codes(form), left);
+        });
+        QCOMPARE(purchases(Day, Vendor), qint64(left.size()));
+        QCOMPARE(purchases(Day, OtherVendor), qint64(1));
+    }
+
+    void deleteAllIgnoresTheFilter() {
+        buy(Day, Vendor, Milk, 1500, 2);
+        buy(Day, Vendor, Choco, 1200, 1);
+        buy(Day, OtherVendor, Milk, 1500, 2);
+        buy(NextDay, Vendor, Milk, 1500, 2);
+        onList([](QDialog* form) {
+            filter(form, QStringLiteral("880"));
+            QCOMPARE(codes(form), QStringList{Milk});
+            const auto asked = answerQuestion(true);
+            tap(form, "b_delete_all");
+            QCOMPARE(*asked, (QStringList{"거래처:한빛상회", "", "데이타를 삭제하시겠습니까?"}));
+            QCOMPARE(grid(form)->rowCount(), 0);
+            QVERIFY(control<QLineEdit>(form, "e_find_cd")->text().isEmpty());
+            QCOMPARE(labelText(form, "L_Cnt"), QStringLiteral("합계:0   건수:0"));
+            QVERIFY(labelText(form, "L_selected").isEmpty());
+        });
+        QCOMPARE(purchases(Day, Vendor), qint64(0));
+        QCOMPARE(purchases(Day, OtherVendor), qint64(1));
+        QCOMPARE(purchases(NextDay, Vendor), qint64(1));
+    }
+
+    // The delete buttons act on the date shown, so choosing a date lists its purchases at once.
+    void dateChoiceListsThatDate() {
+        buy(Day, Vendor, Milk, 1500, 2);
+        buy(NextDay, Vendor, Water, 500, 10);
+        buy(NextDay, Vendor, Choco, 1200, 1);
+        onList([](QDialog* form) {
+            QCOMPARE(codes(form), QStringList{Milk});
+            onShown(QStringLiteral("FrmCalander"), [](QDialog* calendar) {
+                QCOMPARE(control<QLabel>(calendar, "L_title")->text(),
+                         QStringLiteral("매입조회 > 매입일 선택"));
+                control<QCalendarWidget>(calendar, "Calendar1")->setSelectedDate({2026, 12, 16});
+                tap(calendar, "b_ok");
+            });
+            tap(form, "b_buy_dt");
+            QCOMPARE(control<QToolButton>(form, "b_buy_dt")->text(), NextDay);
+            QCOMPARE(codes(form), (QStringList{Choco, Water}));
+            QCOMPARE(labelText(form, "L_Cnt"), QStringLiteral("합계:6,200   건수:2"));
+            answerQuestion(true);
+            tap(form, "b_delete_all");
+        });
+        QCOMPARE(purchases(NextDay, Vendor), qint64(0));
+        QCOMPARE(purchases(Day, Vendor), qint64(1));
+    }
+
+    void uploadSendsEveryPurchase() {
+        buy(Day, Vendor, Milk, 1500, 2);
+        buy(Day, OtherVendor, Choco, 1200, 1);
+        buy(NextDay, Vendor, Water, 500, 10);
+        NextMessage message;
+        onList([](QDialog* form) { tap(form, "b_send_data"); });
+        QCOMPARE(message.text(), QStringLiteral("매입데이타 전송완료.."));
+        QTRY_COMPARE(
+            sentFrames(),
+            (QStringList{
+                "x26|3", "x28|2026-12-15|000101|8801111000011|0|1500|2|3000|100|1500|2000|0|1|",
+                "x28|2026-12-15|000202|4500000000012|0|1200|1|1200|100|1200|2000|0|1|",
+                "x28|2026-12-16|000101|2200000000019|0|500|10|5000|100|500|2000|0|1|", "x27|x27"}));
+        QCOMPARE(purchases(Day, Vendor) + purchases(Day, OtherVendor) + purchases(NextDay, Vendor),
+                 qint64(3));
+    }
+
+    void uploadWithoutPurchases_data() {
+        QTest::addColumn<bool>("newItem");
+        QTest::addColumn<bool>("readable");
+        QTest::addColumn<QStringList>("frames");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("new items still go out")
+            << true << true
+            << QStringList{"x53|1", "x55|2001|새 상품|000101|1000|1330|24.81|", "x54|x54"}
+            << "매입잡은 데이타 없음";
+        QTest::newRow("nothing at all") << false << true << QStringList{} << "매입잡은 데이타 없음";
+        QTest::newRow("purchases unreadable: no count frame")
+            << false << false << QStringList{} << "";
+    }
+    void uploadWithoutPurchases() {
+        QFETCH(bool, newItem);
+        QFETCH(bool, readable);
+        QFETCH(QStringList, frames);
+        QFETCH(QString, shown);
+        if (newItem)
+            exec(QStringLiteral("insert into mm_new_items (item_cd, item_nm, com_cd, cost_pp, "
+                                "sale_pp, profit_rto) values ('2001', '새 상품', '000101', 1000, "
+                                "1330, 24.81)"));
+        if (!readable)
+            exec(QStringLiteral("drop table tt_buy"));
+        NextMessage message;
+        onList([](QDialog* form) { tap(form, "b_send_data"); });
+        QCOMPARE(message.text(), shown);
+        QTRY_COMPARE(sentFrames(), frames);
+    }
+
+    void uploadWithoutServer() {
+        buy(Day, Vendor, Milk, 1500, 2);
+        peer.reset();
+        NextMessage message;
+        onList([](QDialog* form) { tap(form, "b_send_data"); });
+        QCOMPARE(message.text(), QStringLiteral("서버연결이 되지 않았음"));
+    }
+};
+
+QTEST_MAIN(TestFrmBuy_view)
+#include "test_frmbuy_view.moc"

@@ -1,0 +1,118 @@
+#include "core/base/appdb.h"
+#include "core/base/ini.h"
+#include "core/base/settings.h"
+#include "core/frmmain.h"
+#include "core/screens.h"
+#include "link/base/linkstate.h"
+#include "link/linkscreens.h"
+#include "server/demodata.h"
+#include "server/schema.h"
+#include "server/server.h"
+#include "store/storescreens.h"
+#include "support/uidriver.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace mvpda;
+
+namespace {
+
+const char* const Columns =
+    "buy_dt, com_cd, item_cd, back_fg, buy_pp, buy_cnt, buy_amt, tax_amt, cost_pp, "
+    "sale_pp, event_fg, new_item_fg";
+
+QList<QStringList> rows(Database& db, const QString& table) {
+    QList<QStringList> out;
+    db.OpenQuery(
+        db.QySelect,
+        QStringLiteral("select %1 from %2 order by item_cd").arg(QLatin1String(Columns), table));
+    while (db.QySelect.next()) {
+        QStringList row;
+        for (int i = 0; i < 12; ++i)
+            row << db.QySelect.value(i).toString();
+        out << row;
+    }
+    db.QySelect.finish();
+    return out;
+}
+
+void enter() {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+}
+
+} // namespace
+
+// Purchases recorded on the entry screen reach the real PC server through the upload screen.
+class TestPurchaseEndToEnd : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+
+private Q_SLOTS:
+    void purchasesArriveAtThePcServer() {
+        QTemporaryDir serverDir;
+        Database serverDb(QStringLiteral("pc"), nullptr);
+        serverDb.setFile(serverDir.filePath(QStringLiteral("server.db")));
+        QVERIFY(server::CreateServerSchema(serverDb));
+        QCOMPARE(server::LoadDemoData(serverDb, 40, QDate::currentDate()),
+                 server::DemoLoad::Loaded);
+        server::Server pc(serverDb, [](const QString&) {});
+        QVERIFY(pc.listen(QHostAddress::LocalHost, 0));
+
+        const QString ini = dir.filePath(QStringLiteral("Flash Disk/Mivo/User/mvPda.ini"));
+        QDir().mkpath(QFileInfo(ini).absolutePath());
+        IniWrite(ini, CommonSection, QStringLiteral("srv_port"), QString::number(pc.port()));
+        IniWrite(ini, CommonSection, QStringLiteral("com_cd"), QStringLiteral("000101"));
+        IniWrite(ini, CommonSection, QStringLiteral("com_nm"), QStringLiteral("demo vendor"));
+        TFrmMain main(dir.path());
+        QVERIFY(main.startResult() == TFrmMain::Start::Running);
+        CreateCommonDialogs();
+        RegisterLinkScreens();
+        RegisterStoreScreens();
+        QTRY_VERIFY_WITH_TIMEOUT(Connected, 5000);
+
+        const QList<std::pair<const char*, const char*>> scans = {
+            {"8801043001014", "3"}, {"8801047001058", "2"}, {"8801069001074", "5"}};
+        onShown(QStringLiteral("FrmBuy"), [&](QDialog* form) {
+            for (const auto& [code, quantity] : scans) {
+                auto* scan = control<QLineEdit>(form, "e_find_cd");
+                scan->setFocus();
+                QTest::keyClicks(scan, QLatin1String(code));
+                enter(); // look up: the PC refreshes the item
+                QTRY_COMPARE(QApplication::focusWidget(), control(form, "e_buy_pp"));
+                enter(); // keep the buy price
+                enter(); // keep the margin rate: the sale price follows it
+                enter(); // keep the sale price
+                auto* count = control<QLineEdit>(form, "e_buy_cnt");
+                QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(count));
+                count->selectAll();
+                QTest::keyClicks(count, QLatin1String(quantity));
+                enter(); // save
+                QTRY_COMPARE(QApplication::focusWidget(), control(form, "e_find_cd"));
+            }
+            tap(form, "b_close");
+        });
+        QVERIFY(OpenScreen(QStringLiteral("FrmBuy")));
+        QCOMPARE(rows(Database1(), QStringLiteral("tt_buy")).size(), 3);
+
+        onShown(QStringLiteral("FrmToPc"), [](QDialog* form) {
+            tap(form, "b_buy");
+            QCOMPARE(control<QPlainTextEdit>(form, "Memo1")->toPlainText().split(u'\n').last(),
+                     QStringLiteral("매입 전송 OK"));
+            tap(form, "b_close");
+        });
+        QVERIFY(OpenScreen(QStringLiteral("FrmToPc")));
+        QTRY_COMPARE(rows(serverDb, QStringLiteral("up_tt_buy")).size(), 3);
+        QCOMPARE(rows(serverDb, QStringLiteral("up_tt_buy")),
+                 rows(Database1(), QStringLiteral("tt_buy")));
+        DestroyCommonDialogs();
+    }
+};
+
+QTEST_MAIN(TestPurchaseEndToEnd)
+#include "test_purchase_e2e.moc"
