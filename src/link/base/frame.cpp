@@ -47,6 +47,8 @@ std::optional<Frame> ParseFrame(const QByteArray& piece, QString (*decode)(const
 }
 
 bool FrameCutter::append(const QByteArray& chunk) {
+    buffer_.remove(0, start_);
+    start_ = 0;
     buffer_ += chunk;
     bool kept = true;
     // A frame that runs past the limit before its ETX is dropped up to the start of the next
@@ -66,11 +68,11 @@ bool FrameCutter::append(const QByteArray& chunk) {
 }
 
 std::optional<QByteArray> FrameCutter::CutFrame() {
-    const qsizetype end = buffer_.indexOf(ETX);
+    const qsizetype end = buffer_.indexOf(ETX, start_);
     if (end < 0)
         return std::nullopt;
-    QByteArray piece = buffer_.left(end + 1);
-    buffer_.remove(0, end + 1);
+    QByteArray piece = buffer_.mid(start_, end + 1 - start_);
+    start_ = end + 1;
     return piece;
 }
 

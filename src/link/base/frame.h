@@ -41,11 +41,15 @@ public:
     bool append(const QByteArray& chunk);
     // The buffer up to and including its first ETX; no value while no ETX has arrived.
     std::optional<QByteArray> CutFrame();
-    const QByteArray& pending() const { return buffer_; }
-    void clear() { buffer_.clear(); }
+    QByteArray pending() const { return buffer_.mid(start_); }
+    void clear() {
+        buffer_.clear();
+        start_ = 0;
+    }
 
 private:
     QByteArray buffer_;
+    qsizetype start_ = 0; // what lies before was cut off already; dropped at the next append
     qsizetype limit_;
 };
 
