@@ -82,18 +82,23 @@ private Q_SLOTS:
     }
 
     void masterReplacesTheTableWithProgress() {
-        feed(frame(codes::from_pc::VendorsStart, QStringLiteral("250")));
-        vendors(250);
+        // More rows than one staging batch, and a last batch that is not full.
+        feed(frame(codes::from_pc::VendorsStart, QStringLiteral("2500")));
+        vendors(2500);
         QCOMPARE(scalar(QStringLiteral("select count(*) from mm_com where com_cd = 'OLD'")),
                  QStringLiteral("1"));
         feed(frame(codes::from_pc::VendorsEnd, QStringLiteral("x11")));
-        QCOMPARE(view.progress, (QList<int>{100, 200, 250}));
-        QCOMPARE(scalar(QStringLiteral("select count(*) from mm_com")), QStringLiteral("250"));
+        QList<int> progress;
+        for (int n = 100; n <= 2500; n += 100)
+            progress << n;
+        progress << 2500;
+        QCOMPARE(view.progress, progress);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from mm_com")), QStringLiteral("2500"));
         QCOMPARE(scalar(QStringLiteral("select com_nm from mm_com where com_cd = '000002'")),
                  QStringLiteral("거래처2"));
         QCOMPARE(view.done, QStringList{QStringLiteral("o_mm_com")});
         QCOMPARE(view.lines,
-                 (QStringList{"거래처 마스타 >> total:250", "거래처 마스타 >> saving..",
+                 (QStringList{"거래처 마스타 >> total:2500", "거래처 마스타 >> saving..",
                               "거래처 마스타 >> ok..", "----------------------------"}));
         QCOMPARE(view.requestEnabled, (QList<bool>{false, true}));
     }
@@ -140,17 +145,49 @@ private Q_SLOTS:
     }
 
     void failedRowsAreReportedNotDone() {
+        feed(frame(codes::from_pc::VendorsStart, QStringLiteral("3")));
+        // A row the staging table refuses while the rows arrive.
         QVERIFY(db->ExecSql(
             db->QyInsert,
-            QStringLiteral("create trigger refuse before insert on mm_com when "
+            QStringLiteral("create temp trigger refuse before insert on dl_stage when "
                            "new.com_cd = '000002' begin select raise(abort, 'no'); end")));
-        feed(frame(codes::from_pc::VendorsStart, QStringLiteral("3")));
         vendors(3);
         feed(frame(codes::from_pc::VendorsEnd, QStringLiteral("x11")));
         QCOMPARE(scalar(QStringLiteral("select count(*) from mm_com")), QStringLiteral("2"));
         QVERIFY(view.done.isEmpty());
         QVERIFY(view.lines.contains(QStringLiteral("거래처 마스타 >> 2/3 저장")));
         QVERIFY(view.lines.contains(QStringLiteral("거래처 마스타 >> 일부 자료 저장 실패")));
+    }
+
+    void aTableThatRefusesTheRowsKeepsItsOldRows() {
+        feed(frame(codes::from_pc::VendorsStart, QStringLiteral("1")));
+        vendors(1);
+        feed(frame(codes::from_pc::VendorsEnd, QStringLiteral("x11")));
+        QVERIFY(db->ExecSql(
+            db->QyInsert,
+            QStringLiteral("create trigger refuse before insert on mm_com when "
+                           "new.com_cd = '000002' begin select raise(abort, 'no'); end")));
+        view.done.clear();
+        feed(frame(codes::from_pc::VendorsStart, QStringLiteral("3")));
+        vendors(3);
+        feed(frame(codes::from_pc::VendorsEnd, QStringLiteral("x11")));
+        QCOMPARE(scalar(QStringLiteral("select group_concat(com_cd) from mm_com")),
+                 QStringLiteral("000001"));
+        QVERIFY(view.done.isEmpty());
+        QVERIFY(view.lines.contains(QStringLiteral("거래처 마스타 >> 저장 실패, 기존 자료 유지")));
+    }
+
+    void aScreenTransactionOpenAtTheEndIsLeftAlone() {
+        feed(frame(codes::from_pc::VendorsStart, QStringLiteral("1")));
+        vendors(1);
+        QVERIFY(db->StartTransaction());
+        QVERIFY(db->ExecSqlNoCommit(
+            db->QyInsert, QStringLiteral("insert into tt_buy (buy_dt, com_cd, item_cd, buy_cnt) "
+                                         "values ('2026-12-15', '000001', '8801', 3)")));
+        feed(frame(codes::from_pc::VendorsEnd, QStringLiteral("x11")));
+        QVERIFY(db->CommitTransaction());
+        QCOMPARE(scalar(QStringLiteral("select buy_cnt from tt_buy")), QStringLiteral("3"));
+        QVERIFY(view.done.isEmpty());
     }
 
     void mastersWithoutCountAreQuiet_data() {

@@ -53,6 +53,10 @@ const MasterDownload::Master Masters[] = {
 
 const QString Rule = QStringLiteral("----------------------------");
 
+// Rows are written to the staging table in batches of this size: large enough that a
+// transaction per batch costs little, small enough that the rows held in memory stay few.
+constexpr int StageBatch = 1000;
+
 MasterDownload* current = nullptr;
 
 QString placeholders(int count) {
@@ -117,6 +121,63 @@ void MasterDownload::abandon() {
                  .arg(LoadCount)
                  .arg(LoadTotal));
     loading_ = nullptr;
+    resetStage();
+}
+
+// The staging table and its rows are only touched outside a screen's open transaction: ExecSql
+// would commit that transaction, and StartTransaction would roll it back. Rows wait in memory
+// meanwhile.
+bool MasterDownload::stageReady(const Master& master) {
+    if (stageFailed_ || db_.inTransaction())
+        return false;
+    if (stageCreated_)
+        return true;
+    dropStage();
+    stageCreated_ = db_.ExecSql(
+        db_.QyInsert, QStringLiteral("create temp table dl_stage as select %1 from "
+                                     "main.%2 where 0")
+                          .arg(QLatin1String(master.columns), QLatin1String(master.table)));
+    if (!stageCreated_) {
+        stageFailed_ = true;
+        WriteLog(QStringLiteral("%1 수신 자료를 모아 둘 임시 테이블을 만들 수 없습니다.")
+                     .arg(QLatin1String(master.table)));
+    }
+    return stageCreated_;
+}
+
+void MasterDownload::dropStage() {
+    if (db_.inTransaction())
+        return; // the next download drops it before it creates its own
+    db_.ExecSql(db_.QyInsert, QStringLiteral("drop table if exists temp.dl_stage"));
+    stageCreated_ = false;
+}
+
+void MasterDownload::resetStage() {
+    staged_.clear();
+    stored_ = 0;
+    stageFailed_ = false;
+    dropStage();
+}
+
+void MasterDownload::flushStage(const Master& master) {
+    if (!stageReady(master) || staged_.isEmpty())
+        return;
+    const QString insert = QStringLiteral("insert into temp.dl_stage (%1) values (%2)")
+                               .arg(QLatin1String(master.columns), placeholders(master.fieldCount));
+    if (!db_.StartTransaction()) {
+        stageFailed_ = true;
+        return;
+    }
+    int written = 0;
+    for (const QString& data : std::as_const(staged_)) {
+        const QStringList fields = FrameFields(data, master.fieldCount);
+        if (db_.ExecSqlNoCommit(db_.QyInsert, insert, QVariantList(fields.cbegin(), fields.cend())))
+            ++written;
+    }
+    if (db_.CommitTransaction())
+        stored_ += written;
+    else
+        stageFailed_ = true;
     staged_.clear();
 }
 
@@ -142,7 +203,8 @@ void MasterDownload::start(const Master& master, const Frame& frame) {
         return;
     }
     loading_ = &master;
-    staged_.clear();
+    resetStage();
+    stageReady(master);
     if (master.holdsRequest)
         show([](DownloadView& v) { v.setRequestEnabled(false); });
     if (master.counted)
@@ -157,6 +219,8 @@ void MasterDownload::row(const Master& master, const Frame& frame) {
         return; // rows of a master that was abandoned or never started
     staged_ << frame.data;
     ++LoadCount;
+    if (staged_.size() >= StageBatch)
+        flushStage(master);
     if (master.counted && LoadCount % 100 == 0)
         show([&](DownloadView& v) { v.showProgress(LoadCount); });
 }
@@ -179,27 +243,26 @@ void MasterDownload::end(const Master& master) {
             v.showLine(QStringLiteral("%1 >> saving..").arg(LoadName));
         });
 
-    const QString insert = QStringLiteral("insert into %1 (%2) values (%3)")
-                               .arg(QLatin1String(master.table), QLatin1String(master.columns),
-                                    placeholders(master.fieldCount));
-    int stored = 0;
-    bool swapped = db_.StartTransaction() &&
-                   db_.ExecSqlNoCommit(db_.QyInsert, QStringLiteral("delete from ") +
-                                                         QLatin1String(master.table));
-    if (swapped) {
-        for (const QString& data : std::as_const(staged_)) {
-            const QStringList fields = FrameFields(data, master.fieldCount);
-            if (db_.ExecSqlNoCommit(db_.QyInsert, insert,
-                                    QVariantList(fields.cbegin(), fields.cend())))
-                ++stored;
-        }
-        swapped = db_.CommitTransaction();
-    } else {
-        db_.RollbackTransaction();
+    flushStage(master);
+    // A screen's transaction still open here is not ours to end: the master is not stored.
+    bool swapped = false;
+    if (stageReady(master) && staged_.isEmpty() && db_.StartTransaction()) {
+        swapped =
+            db_.ExecSqlNoCommit(db_.QyInsert,
+                                QStringLiteral("delete from ") + QLatin1String(master.table)) &&
+            db_.ExecSqlNoCommit(
+                db_.QyInsert, QStringLiteral("insert into %1 (%2) select %2 from "
+                                             "temp.dl_stage")
+                                  .arg(QLatin1String(master.table), QLatin1String(master.columns)));
+        if (swapped)
+            swapped = db_.CommitTransaction();
+        else
+            db_.RollbackTransaction();
     }
+    const int stored = stored_;
     const int received = LoadCount;
     loading_ = nullptr;
-    staged_.clear();
+    resetStage();
 
     const bool complete =
         swapped && stored == received && (!master.counted || received == LoadTotal);

@@ -23,8 +23,9 @@ public:
 };
 
 // Replaces each master table with the rows the PC sends between its start and end frames. The
-// rows are kept aside until the end frame and then swap the table's rows in one short
-// transaction, so a screen that saves meanwhile neither loses its write nor ends the download.
+// rows are kept aside in a temporary staging table, filled in batches between frames, until the
+// end frame; then they swap the table's rows in one short transaction, so a screen that saves
+// meanwhile neither loses its write nor ends the download.
 class MasterDownload {
 public:
     explicit MasterDownload(Database& db) : db_(db) {}
@@ -40,6 +41,10 @@ private:
     void row(const Master& master, const Frame& frame);
     void end(const Master& master);
     void abandon();
+    bool stageReady(const Master& master);
+    void flushStage(const Master& master);
+    void dropStage();
+    void resetStage();
     void show(const std::function<void(DownloadView&)>& action);
 
     Database& db_;
@@ -49,7 +54,10 @@ private:
     QString LoadName;
     int LoadTotal = 0;
     int LoadCount = 0;
-    QStringList staged_;
+    QStringList staged_; // rows not yet written to the staging table
+    int stored_ = 0;     // rows written to the staging table
+    bool stageCreated_ = false;
+    bool stageFailed_ = false;
 };
 
 // Every field of a frame's data in one pass, padded with empty fields to `count`.
