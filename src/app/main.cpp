@@ -2,6 +2,7 @@
 #include "core/dialogs.h"
 #include "core/frmmain.h"
 #include "link/linkscreens.h"
+#include "meat/meatscreens.h"
 #include "store/storescreens.h"
 
 #include <QApplication>
@@ -67,6 +68,7 @@ int main(int argc, char* argv[]) {
     mvpda::CreateCommonDialogs();
     mvpda::RegisterLinkScreens();
     mvpda::RegisterStoreScreens();
+    mvpda::RegisterMeatScreens();
     frmMain.show();
     const int status = app.exec();
     mvpda::DestroyCommonDialogs();

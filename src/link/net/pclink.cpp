@@ -124,6 +124,8 @@ bool PcLink::CheckServer() {
 bool PcLink::Request(const QString& code, const QString& data, int waitMs) {
     if (!CheckServer())
         return false;
+    // A late answer to an earlier request must not pass for this one's.
+    ReplyText.clear();
     ReplyDone = false;
     SendFrame(code, data);
     TimerArcToPc.start(waitMs);
@@ -137,6 +139,10 @@ bool PcLink::RequestItemFromPc(const QString& barcode) {
 
 bool PcLink::RequestPromotionFromPc(const QString& barcode) {
     return Request(QLatin1String(codes::to_pc::PromotionRequest), barcode, ItemWaitMs);
+}
+
+bool PcLink::RequestSlipCheck(const QString& prodNo) {
+    return Request(QLatin1String(codes::to_pc::SlipCheck), prodNo, SlipWaitMs);
 }
 
 bool PcLink::RequestWebPrices(const QString& queryData) {

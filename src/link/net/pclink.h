@@ -52,6 +52,8 @@ public:
     bool RequestItemFromPc(const QString& barcode);
     bool RequestPromotionFromPc(const QString& barcode);
     bool RequestWebPrices(const QString& queryData);
+    // Asks whether the PC knows the production slip; its answer is left in ReplyText.
+    bool RequestSlipCheck(const QString& prodNo);
 
     // Starts the acknowledgement wait of an upload that expects one of `codes`; only those codes
     // end it.

@@ -1,0 +1,354 @@
+#include "frmsale.h"
+
+#include "ui_frmsale.h"
+
+#include "core/alarm.h"
+#include "core/base/appdb.h"
+#include "core/base/globals.h"
+#include "core/base/settings.h"
+#include "core/base/text.h"
+#include "core/dialogs.h"
+#include "core/frmcalander.h"
+#include "core/loadsettings.h"
+#include "core/screens.h"
+#include "link/base/codes.h"
+#include "link/base/linkstate.h"
+#include "link/net/pclink.h"
+#include "link/net/upload.h"
+#include "meat/base/slip.h"
+#include "meat/base/slipanswer.h"
+#include "meat/frmfindcust.h"
+
+#include <QDateTime>
+#include <QKeyEvent>
+
+namespace mvpda {
+
+namespace {
+
+const QString NoCustomer = QStringLiteral("회원 미선택");
+
+// The entry screen ends its shipments with "cx03" where the upload screen sends "x23".
+UploadKind shipmentsFromEntry() {
+    UploadKind kind = uploads::Shipments;
+    kind.endData = codes::to_pc::SlipShipmentsEnd;
+    return kind;
+}
+
+} // namespace
+
+TFrmSale::TFrmSale(QWidget* parent) : TForm(parent), ui(std::make_unique<Ui::TFrmSale>()) {
+    ui->setupUi(this);
+    ui->b_query->hide();
+    ui->b_save->hide();
+    connect(ui->b_query, &QToolButton::clicked, this, &TFrmSale::b_queryClick);
+    connect(ui->b_save, &QToolButton::clicked, this, &TFrmSale::b_saveClick);
+    connect(ui->b_cust_nm, &QToolButton::clicked, this, &TFrmSale::b_cust_nmClick);
+    connect(ui->b_sale_dt, &QToolButton::clicked, this, &TFrmSale::b_sale_dtClick);
+    connect(ui->b_find_data, &QToolButton::clicked, this, &TFrmSale::b_find_dataClick);
+    connect(ui->b_cancel, &QToolButton::clicked, this, &TFrmSale::b_cancelClick);
+    connect(ui->b_DataSend, &QToolButton::clicked, this, &TFrmSale::b_DataSendClick);
+    connect(ui->c_ServerChk, &QCheckBox::clicked, this, &TFrmSale::c_ServerChkChange);
+    connect(ui->b_close, &QToolButton::clicked, this, &TFrmSale::b_closeClick);
+}
+
+TFrmSale::~TFrmSale() = default;
+
+void TFrmSale::FormShow() {
+    ui->b_cust_nm->setText(Settings.cust_cd.isEmpty() ? NoCustomer : Settings.cust_nm);
+    ui->b_sale_dt->setText(Today);
+    ui->c_ServerChk->setChecked(Settings.sale_server_chk);
+    for (QLabel* label : {ui->L_msg, ui->L_server, ui->L_box_cnt, ui->L_item})
+        label->clear();
+    showMessage(QStringLiteral("생산전표를 스캐닝 하십시요.."));
+    ClearEdits();
+    ShowCount();
+    ui->e_find_cd->setFocus();
+}
+
+void TFrmSale::FormClose() {
+    Database& db = Database1();
+    db.QySelect.finish();
+    db.QyInsert.finish();
+}
+
+bool TFrmSale::FormKeyDown(QKeyEvent* event) {
+    if (scanning_)
+        return holdKey(event);
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        b_closeClick();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (focusWidget() != ui->e_find_cd)
+            return false;
+        runScans();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TFrmSale::holdKey(const QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        heldScans_ << heldText_;
+        heldText_.clear();
+        return true;
+    case Qt::Key_Escape:
+        closeRequested_ = true;
+        return true;
+    case Qt::Key_Backspace:
+        heldText_.chop(1);
+        return true;
+    default:
+        if (event->text().isEmpty() || !event->text().front().isPrint())
+            return false;
+        heldText_ += event->text();
+        return true;
+    }
+}
+
+void TFrmSale::runScans() {
+    scanning_ = true;
+    b_queryClick();
+    while (!heldScans_.isEmpty()) {
+        ui->e_find_cd->setText(heldScans_.takeFirst());
+        b_queryClick();
+    }
+    scanning_ = false;
+    if (!heldText_.isEmpty()) {
+        ui->e_find_cd->setText(heldText_);
+        heldText_.clear();
+    }
+    if (closeRequested_) {
+        closeRequested_ = false;
+        b_closeClick();
+    }
+}
+
+ShipmentKey TFrmSale::keyOf(const QString& prodNo) const {
+    return {Today, Settings.cust_cd, prodNo};
+}
+
+void TFrmSale::showMessage(const QString& text) {
+    ui->L_msg->setText(text);
+}
+
+void TFrmSale::showServer(bool known) {
+    ui->L_server->setStyleSheet(known ? QStringLiteral("color: black;")
+                                      : QStringLiteral("color: red;"));
+    ui->L_server->setText(QStringLiteral("서버 : ") +
+                          (known ? QStringLiteral("OK") : QStringLiteral("NO")));
+}
+
+void TFrmSale::ClearEdits() {
+    for (QLineEdit* edit : findChildren<QLineEdit*>())
+        edit->clear();
+}
+
+void TFrmSale::ShowCount() {
+    ui->L_SaleCnt->clear();
+    const std::optional<qint64> count = CustomerShipmentCount(Database1(), Settings.cust_cd);
+    if (count)
+        ui->L_SaleCnt->setText(
+            (NumToStr(Fixed::fromWhole(*count)) + QStringLiteral(" 건")).rightJustified(10));
+}
+
+void TFrmSale::b_queryClick() {
+    const QString scan = ui->e_find_cd->text();
+    if (scan.size() < 4)
+        return;
+    for (QLabel* label : {ui->L_server, ui->L_msg, ui->L_box_cnt, ui->L_item})
+        label->clear();
+    ClearEdits();
+    slipInfo = SlipInfo();
+    if (scan.size() < 13) {
+        showMessage(QStringLiteral("생산전표 자리수는 13자리 이상임"));
+        return;
+    }
+    Database& db = Database1();
+    const std::optional<bool> scanned = ShipmentExists(db, keyOf(scan));
+    if (!scanned)
+        return;
+    if (*scanned) {
+        PlayAlarm();
+        showMessage(QStringLiteral("기존에 스캐닝한 전표입니다"));
+    } else {
+        showMessage(QStringLiteral("신규전표입니다."));
+    }
+    LastProdNo = scan;
+    slipInfo.prod_no = scan;
+
+    const SlipReading reading = ReadSlip(scan);
+    if (reading.status == SlipReading::Status::Unreadable) {
+        ui->e_id_no->setText(scan);
+        PlayAlarm();
+        showMessage(QStringLiteral("생산전표를 읽을 수 없습니다."));
+        return;
+    }
+    // Scans of another length are checked and looked up as slips too; only a 24-character
+    // slip of a bad date or kind is taken as another firm's barcode at once.
+    const bool recognised =
+        scan.size() != SlipLength || reading.status == SlipReading::Status::Decoded;
+    slipInfo.item_cd = reading.itemCd;
+    slipInfo.part_cd = reading.partCd;
+    slipInfo.big_cd = reading.bigCd;
+    slipInfo.yuk_cd = reading.yukCd;
+    slipInfo.sale_wt = reading.weightKg;
+
+    if (recognised && ui->c_ServerChk->isChecked()) {
+        const bool known = CheckSlipOnServer(scan);
+        showServer(known);
+        if (!known) {
+            showMessage(QStringLiteral("서버에 없는 생산전표입니다."));
+            PlayAlarm();
+            return;
+        }
+    }
+    if (recognised && !LookUpSlipNames(db, reading.kind, slipInfo))
+        return;
+    showSlip();
+    b_saveClick();
+}
+
+void TFrmSale::showSlip() {
+    ui->e_id_no->setText(slipInfo.prod_no);
+    ui->e_id_no->setCursorPosition(0); // a slip is wider than the field: show where it starts
+    ui->e_big->setText(slipInfo.big_nm.isEmpty()
+                           ? QStringLiteral("타사 바코드")
+                           : slipInfo.big_nm + QStringLiteral(" / ") + slipInfo.yuk_nm);
+    ui->e_part->setText(slipInfo.part_nm);
+    ui->e_item_cd->setText(slipInfo.item_cd);
+    ui->e_item_nm->setText(slipInfo.item_nm);
+    ui->e_sale_wt->setText(FormatNum(QStringLiteral("6"), slipInfo.sale_wt.toDouble(), 6));
+}
+
+bool TFrmSale::CheckSlipOnServer(const QString& prodNo) {
+    if (!Link().RequestSlipCheck(prodNo))
+        return false;
+    const std::optional<SlipAnswer> answer = ParseSlipAnswer(ReplyText);
+    if (!answer)
+        return false;
+    if (slipInfo.item_cd.isEmpty()) {
+        slipInfo.item_cd = answer->itemCd;
+        slipInfo.item_nm = answer->itemNm;
+    }
+    ui->L_item->setText(answer->itemCd + QLatin1Char(' ') + answer->itemNm +
+                        QStringLiteral(" ID:") + answer->idNo);
+    if (answer->boxes < 1)
+        return false;
+    if (answer->boxes > 1)
+        ui->L_box_cnt->setText(QStringLiteral("BOX %1입").arg(answer->boxes));
+    return true;
+}
+
+void TFrmSale::b_saveClick() {
+    if (Settings.cust_cd.isEmpty()) {
+        if (ShowMsg(QStringLiteral("먼저 회원을 선택하세요."), false))
+            ui->e_find_cd->setFocus();
+        return;
+    }
+    Database& db = Database1();
+    const ShipmentKey key = keyOf(slipInfo.prod_no);
+    const std::optional<bool> scanned = ShipmentExists(db, key);
+    if (!scanned || *scanned)
+        return;
+    if (!RecordShipment(db, key, slipInfo, TimeText(QDateTime::currentDateTime()))) {
+        if (!ShowMsg(QStringLiteral("저장할 수 없습니다."), false))
+            return;
+        ui->e_find_cd->setFocus();
+    }
+    ShowCount();
+    ui->e_find_cd->clear();
+    ui->e_find_cd->setFocus();
+}
+
+void TFrmSale::b_cust_nmClick() {
+    ScreenTitle = QStringLiteral("출고업무 > 회원 선택");
+    DialogConfirmed = false;
+    OpenForm<TFrmFindCust>(QStringLiteral("FrmFindCust"),
+                           [](TFrmFindCust& form) { form.SetChoosing(true); });
+    if (DialogConfirmed) {
+        ui->b_cust_nm->setText(Settings.cust_nm);
+        ShowCount();
+    }
+    ui->e_find_cd->setFocus();
+}
+
+void TFrmSale::b_sale_dtClick() {
+    ScreenTitle = QStringLiteral("출고업무 > 출고일 선택");
+    DialogConfirmed = false;
+    OpenForm<TFrmCalander>(QStringLiteral("FrmCalander"));
+    if (DialogConfirmed)
+        ui->b_sale_dt->setText(Today);
+    ui->e_find_cd->setFocus();
+}
+
+void TFrmSale::b_find_dataClick() {
+    ScreenTitle = QStringLiteral("출고업무 > 출고내역 조회");
+    OpenScreen(QStringLiteral("FrmDs_sale_tt"));
+    ui->b_sale_dt->setText(Today);
+    ui->b_cust_nm->setText(Settings.cust_cd.isEmpty() ? NoCustomer : Settings.cust_nm);
+    ShowCount();
+    ui->e_find_cd->setFocus();
+}
+
+void TFrmSale::b_cancelClick() {
+    if (!LastProdNo.isEmpty() && DeleteShipment(Database1(), keyOf(LastProdNo)))
+        ShowCount();
+    ui->e_find_cd->setFocus();
+}
+
+void TFrmSale::b_DataSendClick() {
+    PcLink& link = Link();
+    if (!link.CheckServer()) {
+        ShowMsg(QStringLiteral("서버 연결되지 않음"), false);
+        return;
+    }
+    const std::optional<qint64> count = ShipmentCount(Database1());
+    if (!count)
+        return;
+    if (*count == 0) {
+        ShowMsg(QStringLiteral("전송할 건수 = 0"), false);
+        return;
+    }
+    const UploadKind kind = shipmentsFromEntry();
+    // The rows are read before anything goes out, so a failing query sends nothing.
+    const std::optional<QList<QStringList>> rows = ReadUploadRows(kind);
+    if (!rows || rows->isEmpty())
+        return;
+    bool sent = link.SendFrame(QLatin1String(kind.startCode), QString::number(*count));
+    ShowWait(QStringLiteral("판매 Data 전송중..  %1건").arg(*count), false, 1000);
+    sent = SendUploadRows(kind, *rows) && sent;
+    bool acknowledged = false;
+    if (sent) {
+        link.StartAckTimer(kind.acks);
+        acknowledged = link.WaitForAck();
+    }
+    ShowWait(QString(), true, 0);
+    ShowMsg(QStringLiteral("판매(") + NumToStr(Fixed::fromWhole(*count)) +
+                (acknowledged ? QStringLiteral("건) >> 전송 완료..")
+                              : QStringLiteral("건) >> 전송 실패..")),
+            false);
+    ui->e_find_cd->setFocus();
+}
+
+void TFrmSale::c_ServerChkChange() {
+    if (!WriteSetting(QStringLiteral("sale_server_chk"), BoolToFlag(ui->c_ServerChk->isChecked())))
+        ShowMsg(QStringLiteral("설정을 저장할 수 없습니다."), false);
+    LoadSettings();
+    ui->e_find_cd->setFocus();
+}
+
+void TFrmSale::b_closeClick() {
+    if (scanning_) {
+        closeRequested_ = true; // after the codes typed meanwhile are handled
+        return;
+    }
+    close();
+}
+
+} // namespace mvpda

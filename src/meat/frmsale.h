@@ -1,0 +1,66 @@
+#pragma once
+
+#include "core/form.h"
+#include "meat/base/shipments.h"
+
+#include <QStringList>
+
+#include <memory>
+
+namespace Ui {
+class TFrmSale;
+}
+
+namespace mvpda {
+
+// Shipment entry of meat processing: each production slip scanned for the current customer and
+// work date becomes one co_sale row, decoded, looked up in the masters and, when asked for,
+// checked on the PC first. Codes the scanner types while a scan is still being handled are kept
+// and handled after it, one by one.
+class TFrmSale : public TForm {
+    Q_OBJECT
+
+public:
+    explicit TFrmSale(QWidget* parent = nullptr);
+    ~TFrmSale() override;
+
+    // Sends every recorded shipment of every customer and date; the shipment list calls it too.
+    Q_INVOKABLE void b_DataSendClick();
+
+protected:
+    void FormShow() override;
+    void FormClose() override;
+    bool FormKeyDown(QKeyEvent* event) override;
+
+private:
+    void b_queryClick();
+    void b_saveClick();
+    void b_cust_nmClick();
+    void b_sale_dtClick();
+    void b_find_dataClick();
+    void b_cancelClick();
+    void c_ServerChkChange();
+    void b_closeClick();
+    bool CheckSlipOnServer(const QString& prodNo);
+    void ShowCount();
+    void ClearEdits();
+
+    // Runs the scan in the field, then every code typed meanwhile.
+    void runScans();
+    // Keeps a key typed while a scan runs; true when the key is taken.
+    bool holdKey(const QKeyEvent* event);
+    void showSlip();
+    void showServer(bool known);
+    void showMessage(const QString& text);
+    ShipmentKey keyOf(const QString& prodNo) const;
+
+    std::unique_ptr<Ui::TFrmSale> ui;
+    SlipInfo slipInfo;
+    QString LastProdNo;
+    bool scanning_ = false;
+    bool closeRequested_ = false;
+    QStringList heldScans_;
+    QString heldText_;
+};
+
+} // namespace mvpda
