@@ -8,6 +8,7 @@
 #include "server/demodata.h"
 #include "server/schema.h"
 #include "server/server.h"
+#include "support/queryrows.h"
 #include "support/uidriver.h"
 
 #include <QDate>
@@ -26,18 +27,9 @@ const char* const Columns = "sale_dt, cust_cd, prod_no, sale_tm, sale_wt, id_no,
                             "dochuk_nm, dochuk_dt, big_cd, yuk_cd, sex_cd, grd_cd";
 
 QStringList rows(Database& db, const QString& table) {
-    QStringList out;
-    if (!db.OpenQuery(db.QySelect, QStringLiteral("select %1 from %2 order by prod_no")
-                                       .arg(QLatin1String(Columns), table)))
-        return {QStringLiteral("query failed")};
-    while (db.QySelect.next()) {
-        QStringList row;
-        for (int i = 0; i < db.QySelect.record().count(); ++i)
-            row << db.QySelect.value(i).toString();
-        out << row.join(u'|');
-    }
-    db.QySelect.finish();
-    return out;
+    return queryRows(
+        db,
+        QStringLiteral("select %1 from %2 order by prod_no").arg(QLatin1String(Columns), table));
 }
 
 } // namespace

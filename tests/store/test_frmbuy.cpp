@@ -6,6 +6,7 @@
 #include "link/base/cp949.h"
 #include "link/base/linkstate.h"
 #include "store/frmbuy.h"
+#include "support/queryrows.h"
 #include "support/scriptedpeer.h"
 #include "support/snapshot.h"
 #include "support/uidriver.h"
@@ -31,21 +32,6 @@ QByteArray pcItem(const QString& code, const QString& name, const char* cost, co
     const QStringList fields = {code, name, "EA", "", cost, sale, stock, "0", "1", "0",
                                 "0",  "",   "",   "", "",   "",   "0",   "",  rate};
     return "\x02x35\x01" + ToCp949(fields.join(u'\x04')) + "\x04\x03";
-}
-
-QStringList rows(const QString& sql) {
-    Database& db = Database1();
-    QStringList out;
-    if (!db.OpenQuery(db.QySelect, sql))
-        return {QStringLiteral("query failed")};
-    while (db.QySelect.next()) {
-        QStringList values;
-        for (int i = 0; i < db.QySelect.record().count(); ++i)
-            values << db.QySelect.value(i).toString();
-        out << values.join(u'|');
-    }
-    db.QySelect.finish();
-    return out;
 }
 
 void exec(const QString& sql) {
@@ -208,7 +194,7 @@ private Q_SLOTS:
             scan(form, Code);
             QCOMPARE(edit(form, "e_item_nm")->text(), QStringLiteral("서울우유 1L"));
             buy(form, QStringLiteral("1250"), QStringLiteral("3"));
-            QCOMPARE(rows(QLatin1String(BuyRow)), QStringList{"3|3750|0|340.91|0"});
+            QCOMPARE(queryRows(QLatin1String(BuyRow)), QStringList{"3|3750|0|340.91|0"});
             QCOMPARE(focusName(), QStringLiteral("e_find_cd"));
             QCOMPARE(edit(form, "e_find_cd")->text(), QString());
 
@@ -223,7 +209,7 @@ private Q_SLOTS:
             });
             tap(form, "b_buy_cnt");
             QCoreApplication::processEvents();
-            QCOMPARE(rows(QLatin1String(BuyRow)), QStringList{"5|6250|0|568.18|0"});
+            QCOMPARE(queryRows(QLatin1String(BuyRow)), QStringList{"5|6250|0|568.18|0"});
             QCOMPARE(value(form, "e_buy_cnt"), QStringLiteral("5"));
             QCOMPARE(value(form, "e_buy_amt"), QStringLiteral("6250"));
         });
@@ -240,7 +226,7 @@ private Q_SLOTS:
             QTest::keyClick(edit(form, "e_profit_rto"), Qt::Key_Return);
             QTest::keyClick(edit(form, "e_sale_pp"), Qt::Key_Return);
             entry(form, "e_buy_cnt", QStringLiteral("2"));
-            QCOMPARE(rows(QLatin1String(BuyRow)), QStringList{"-2|-3750|1|-340.9|0"});
+            QCOMPARE(queryRows(QLatin1String(BuyRow)), QStringList{"-2|-3750|1|-340.9|0"});
             QCOMPARE(edit(form, "e_buy_amt")->text(), QStringLiteral("-3,750").rightJustified(19));
         });
     }
@@ -260,12 +246,13 @@ private Q_SLOTS:
             saveSnapshot(form, QStringLiteral("FrmBuy-new-item"));
             entry(form, "e_buy_cnt", QStringLiteral("4"));
         });
-        QCOMPARE(rows(QLatin1String(BuyRow)), QStringList{"4|6000|0|545.45|1"});
-        QCOMPARE(rows(QStringLiteral("select item_cd, item_nm, com_cd, cost_pp, sale_pp, "
-                                     "profit_rto from mm_new_items")),
+        QCOMPARE(queryRows(QLatin1String(BuyRow)), QStringList{"4|6000|0|545.45|1"});
+        QCOMPARE(queryRows(QStringLiteral("select item_cd, item_nm, com_cd, cost_pp, sale_pp, "
+                                          "profit_rto from mm_new_items")),
                  QStringList{"2000001|수제 소시지|000101|1500|2000|25"});
-        QCOMPARE(rows(QStringLiteral("select item_cd, item_nm, cost_pp, sale_pp from mm_items")),
-                 QStringList{"2000001|수제 소시지|1500|2000"});
+        QCOMPARE(
+            queryRows(QStringLiteral("select item_cd, item_nm, cost_pp, sale_pp from mm_items")),
+            QStringList{"2000001|수제 소시지|1500|2000"});
     }
 
     void dayTotalsCountThisDateAndVendor() {
@@ -336,7 +323,7 @@ private Q_SLOTS:
             QCOMPARE(focusName(), QStringLiteral("e_find_cd"));
             QCOMPARE(edit(form, "e_item_nm")->text(), QString());
         });
-        QCOMPARE(rows(QStringLiteral("select count(*) from tt_buy")), QStringList{"0"});
+        QCOMPARE(queryRows(QStringLiteral("select count(*) from tt_buy")), QStringList{"0"});
     }
 
     void lettersInANumberFieldWriteNothing_data() {
@@ -377,7 +364,7 @@ private Q_SLOTS:
             }
             QVERIFY(!*padOpened);
         });
-        QCOMPARE(rows(QLatin1String(BuyRow)), QStringList{"3|3750|0|340.91|0"});
+        QCOMPARE(queryRows(QLatin1String(BuyRow)), QStringList{"3|3750|0|340.91|0"});
     }
 
     void refusedInsertKeepsTheRecordedRow() {
@@ -393,7 +380,7 @@ private Q_SLOTS:
             buy(form, QStringLiteral("1250"), QStringLiteral("2"));
             QCOMPARE(said.text(), QStringLiteral("저장할 수 없습니다."));
         });
-        QCOMPARE(rows(QLatin1String(BuyRow)), QStringList{"3|3750|0|340.91|0"});
+        QCOMPARE(queryRows(QLatin1String(BuyRow)), QStringList{"3|3750|0|340.91|0"});
     }
 
     void itemIsRefreshedFromThePc() {

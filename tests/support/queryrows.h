@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/base/appdb.h"
+#include "core/base/database.h"
+
+#include <QSqlRecord>
+#include <QStringList>
+
+// The rows of a query, each as its values joined by '|'; "query failed" when it failed.
+inline QStringList queryRows(mvpda::Database& db, const QString& sql) {
+    if (!db.OpenQuery(db.QySelect, sql))
+        return {QStringLiteral("query failed")};
+    QStringList out;
+    while (db.QySelect.next()) {
+        QStringList values;
+        for (int i = 0; i < db.QySelect.record().count(); ++i)
+            values << db.QySelect.value(i).toString();
+        out << values.join(u'|');
+    }
+    db.QySelect.finish();
+    return out;
+}
+
+inline QStringList queryRows(const QString& sql) {
+    return queryRows(mvpda::Database1(), sql);
+}
