@@ -11,6 +11,7 @@
 #include "link/net/pclink.h"
 #include "meat/frmsale.h"
 #include "meat/meatscreens.h"
+#include "support/queryrows.h"
 #include "support/scriptedpeer.h"
 #include "support/snapshot.h"
 #include "support/uidriver.h"
@@ -46,23 +47,8 @@ QString todaysSlip(const char* code, const char* grams, int serial = 1) {
     return slip(thisYear(), code, grams, QStringLiteral("%1").arg(serial, 4, 10, QLatin1Char('0')));
 }
 
-QStringList rows(const QString& sql) {
-    Database& db = Database1();
-    QStringList out;
-    if (!db.OpenQuery(db.QySelect, sql))
-        return {QStringLiteral("query failed")};
-    while (db.QySelect.next()) {
-        QStringList values;
-        for (int i = 0; i < db.QySelect.record().count(); ++i)
-            values << db.QySelect.value(i).toString();
-        out << values.join(u'|');
-    }
-    db.QySelect.finish();
-    return out;
-}
-
 int shipments() {
-    return rows(QStringLiteral("select prod_no from co_sale")).size();
+    return queryRows(QStringLiteral("select prod_no from co_sale")).size();
 }
 
 void exec(const QString& sql) {
@@ -257,11 +243,12 @@ private Q_SLOTS:
                 saveSnapshot(form, QStringLiteral("FrmSale-kind2"));
         });
         const QStringList saved =
-            rows(QStringLiteral("select sale_wt, part_cd, big_cd, yuk_cd from co_sale"));
+            queryRows(QStringLiteral("select sale_wt, part_cd, big_cd, yuk_cd from co_sale"));
         QCOMPARE(saved, row.isEmpty() ? QStringList() : QStringList{row});
         if (!row.isEmpty())
-            QCOMPARE(rows(QStringLiteral("select sale_dt, cust_cd, prod_no, sc_fg from co_sale")),
-                     QStringList{Today + u'|' + Customer + u'|' + code + QStringLiteral("|0")});
+            QCOMPARE(
+                queryRows(QStringLiteral("select sale_dt, cust_cd, prod_no, sc_fg from co_sale")),
+                QStringList{Today + u'|' + Customer + u'|' + code + QStringLiteral("|0")});
     }
 
     void aShortTextIsLeftAlone() {
@@ -328,7 +315,7 @@ private Q_SLOTS:
             tap(form, "b_cancel");
             QCOMPARE(text(form, "L_SaleCnt"), QStringLiteral("1 건").rightJustified(10));
         });
-        QCOMPARE(rows(QStringLiteral("select prod_no from co_sale")), QStringList{first});
+        QCOMPARE(queryRows(QStringLiteral("select prod_no from co_sale")), QStringList{first});
     }
 
     void theLiveCheckDecides_data() {
@@ -397,7 +384,7 @@ private Q_SLOTS:
         QVERIFY(peer->frames().contains(QStringLiteral("xxx36|") + code));
         QCOMPARE(shipments(), saved ? 1 : 0);
         if (saved && code.mid(8, 1) == u'4')
-            QCOMPARE(rows(QStringLiteral("select part_cd, big_cd, yuk_cd from co_sale")),
+            QCOMPARE(queryRows(QStringLiteral("select part_cd, big_cd, yuk_cd from co_sale")),
                      QStringList{QStringLiteral("410103|41|4101")});
     }
 
@@ -442,7 +429,7 @@ private Q_SLOTS:
             QTRY_COMPARE(text(form, "e_find_cd"), QString());
             QCOMPARE(text(form, "L_SaleCnt"), QStringLiteral("20 건").rightJustified(10));
         });
-        QStringList saved = rows(QStringLiteral("select prod_no from co_sale"));
+        QStringList saved = queryRows(QStringLiteral("select prod_no from co_sale"));
         saved.sort();
         QCOMPARE(saved, codes);
         QCOMPARE(alarms, 0);
@@ -494,6 +481,38 @@ private Q_SLOTS:
             qPrintable(sent[1]));
         QCOMPARE(sent[2], QStringLiteral("cx03|cx03"));
         QCOMPARE(shipments(), 1); // sending deletes nothing
+    }
+
+    void theListShowsItsChangesAndSendsThroughTheEntryScreen() {
+        peer->answer(QStringLiteral("cx03"), QByteArray("\x02"
+                                                        "cx03\x01"
+                                                        "cx03\x03"));
+        start();
+        exec(QStringLiteral("insert into mm_cust (cust_cd, cust_nm) values ('20002', '다솜정육')"));
+        onSale([](QDialog* form) {
+            scan(form, todaysSlip("210001", "012340"));
+            onShown(QStringLiteral("FrmDs_sale_tt"), [](QDialog* list) {
+                QCOMPARE(control<QLabel>(list, "L_title")->text(),
+                         QStringLiteral("출고업무 > 출고내역 조회"));
+                {
+                    NextMessage message;
+                    tap(list, "b_send_data");
+                    QCOMPARE(message.text(), QStringLiteral("판매(1건) >> 전송 완료.."));
+                }
+                onShown(QStringLiteral("FrmFindCust"), [](QDialog* lookup) {
+                    typeText(control<QLineEdit>(lookup, "e_find_cd"), QStringLiteral("20002"));
+                    tap(lookup, "b_ok");
+                });
+                tap(list, "b_cust_nm");
+                tap(list, "b_close");
+            });
+            tap(form, "b_find_data");
+            // The customer chosen in the list is the entry screen's from now on.
+            QCOMPARE(control<QAbstractButton>(form, "b_cust_nm")->text(),
+                     QStringLiteral("다솜정육"));
+            QCOMPARE(text(form, "L_SaleCnt"), QStringLiteral("0 건").rightJustified(10));
+        });
+        QCOMPARE(Settings.cust_cd, QStringLiteral("20002"));
     }
 
     void aSendWithoutRowsOrServerSaysSo() {
