@@ -4,6 +4,7 @@
 #include "core/frmmain.h"
 #include "core/screens.h"
 #include "link/base/linkstate.h"
+#include "link/linkscreens.h"
 #include "meat/meatscreens.h"
 #include "server/demodata.h"
 #include "server/schema.h"
@@ -11,11 +12,12 @@
 #include "support/queryrows.h"
 #include "support/uidriver.h"
 
+#include <QCheckBox>
 #include <QDate>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSqlRecord>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -34,8 +36,9 @@ QStringList rows(Database& db, const QString& table) {
 
 } // namespace
 
-// Production slips scanned with the live check on reach the real PC server through the entry
-// screen's send.
+// A new user in meat mode: masters downloaded from the real PC server, a customer chosen, demo
+// slips scanned with the live check on, one deleted in the list, the rest sent and stored by
+// the server.
 class TestShipmentEndToEnd : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
@@ -55,15 +58,24 @@ private Q_SLOTS:
         QDir().mkpath(QFileInfo(ini).absolutePath());
         for (const auto& [key, value] : {std::pair{"srv_port", QString::number(pc.port())},
                                          {"mart_fg", QStringLiteral("0")},
-                                         {"sale_server_chk", QStringLiteral("1")},
-                                         {"cust_cd", QStringLiteral("10001")},
-                                         {"cust_nm", QStringLiteral("한우명가")}})
+                                         {"sale_server_chk", QStringLiteral("1")}})
             QVERIFY(IniWrite(ini, CommonSection, QLatin1String(key), value));
         TFrmMain main(dir.path());
         QVERIFY(main.startResult() == TFrmMain::Start::Running);
         CreateCommonDialogs();
+        RegisterLinkScreens();
         RegisterMeatScreens();
         QTRY_VERIFY_WITH_TIMEOUT(Connected, 5000);
+
+        onShown(QStringLiteral("FrmGetDb"), [](QDialog* form) {
+            for (const char* box : {"e_mm_item", "e_part_cd", "e_mm_cust"})
+                control<QCheckBox>(form, box)->setChecked(true);
+            tap(form, "b_ok");
+            for (const char* marker : {"o_mm_item", "o_part_cd", "o_mm_cust"})
+                QTRY_VERIFY_WITH_TIMEOUT(control(form, marker)->isVisible(), 10000);
+            tap(form, "b_close");
+        });
+        QVERIFY(OpenScreen(QStringLiteral("FrmGetDb")));
 
         QStringList known;
         QString unknown;
@@ -73,23 +85,53 @@ private Q_SLOTS:
             else if (slip.decodes)
                 unknown = slip.number;
         }
-        QVERIFY(!known.isEmpty() && !unknown.isEmpty());
+        QVERIFY(known.size() > 2 && !unknown.isEmpty());
         QString answer;
         onShown(QStringLiteral("FrmSale"), [&](QDialog* form) {
+            onShown(QStringLiteral("FrmFindCust"), [](QDialog* lookup) {
+                typeText(control<QLineEdit>(lookup, "e_find_cd"), QStringLiteral("200101"));
+                tap(lookup, "b_ok");
+            });
+            tap(form, "b_cust_nm");
+            QCOMPARE(control<QAbstractButton>(form, "b_cust_nm")->text(), Settings.cust_nm);
+            QCOMPARE(Settings.cust_cd, QStringLiteral("200101"));
+
             auto* field = control<QLineEdit>(form, "e_find_cd");
-            for (const QString& code : known + QStringList{unknown}) {
+            auto scan = [field](const QString& code) {
                 QTest::keyClicks(field, code);
                 QTest::keyClick(field, Qt::Key_Return);
-            }
+            };
+            scan(known.first()); // kind 2: 210001, 12.34 kg
+            QCOMPARE(control<QLineEdit>(form, "e_big")->text(),
+                     QStringLiteral("한우 / 한우 거세우"));
+            QCOMPARE(control<QLineEdit>(form, "e_part")->text(), QStringLiteral("등심"));
+            QCOMPARE(control<QLineEdit>(form, "e_sale_wt")->text(), QStringLiteral(" 12.34"));
+            QCOMPARE(control<QLabel>(form, "L_server")->text(), QStringLiteral("서버 : OK"));
+            for (const QString& code : known.mid(1))
+                scan(code);
+            scan(known.first());
+            QCOMPARE(control<QLabel>(form, "L_msg")->text(),
+                     QStringLiteral("기존에 스캐닝한 전표입니다"));
+            scan(unknown);
             QCOMPARE(control<QLabel>(form, "L_server")->text(), QStringLiteral("서버 : NO"));
-            NextMessage message;
-            tap(form, "b_DataSend");
-            answer = message.text();
+
+            onShown(QStringLiteral("FrmDs_sale_tt"), [&](QDialog* list) {
+                auto* grid = control<QTableWidget>(list, "StringGrid1");
+                QCOMPARE(grid->rowCount(), int(known.size()));
+                grid->setCurrentCell(0, 0);
+                tap(list, "b_cancel");
+                QCOMPARE(grid->rowCount(), int(known.size()) - 1);
+                NextMessage message;
+                tap(list, "b_send_data");
+                answer = message.text();
+                tap(list, "b_close");
+            });
+            tap(form, "b_find_data");
             tap(form, "b_close");
         });
-        QVERIFY(OpenScreen(QStringLiteral("FrmSale")));
-        QCOMPARE(answer, QStringLiteral("판매(%1건) >> 전송 완료..").arg(known.size()));
-        QCOMPARE(rows(Database1(), QStringLiteral("co_sale")).size(), known.size());
+        tap(&main, "b_sale");
+        QCOMPARE(answer, QStringLiteral("판매(%1건) >> 전송 완료..").arg(known.size() - 1));
+        QCOMPARE(rows(Database1(), QStringLiteral("co_sale")).size(), known.size() - 1);
         QCOMPARE(rows(serverDb, QStringLiteral("up_co_sale")),
                  rows(Database1(), QStringLiteral("co_sale")));
         DestroyCommonDialogs();
