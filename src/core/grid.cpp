@@ -69,4 +69,9 @@ bool QueryToGridMarked(QSqlQuery& query, QTableWidget* grid) {
     return fill(query, grid, true);
 }
 
+QString CellText(const QTableWidget* grid, int row, int column) {
+    const QTableWidgetItem* item = grid->item(row, column);
+    return item ? item->text() : QString();
+}
+
 } // namespace mvpda

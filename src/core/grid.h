@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class QSqlQuery;
 class QTableWidget;
 
@@ -11,5 +13,7 @@ namespace mvpda {
 bool QueryToGrid(QSqlQuery& query, QTableWidget* grid);
 // As QueryToGrid, with the weight `sale_wt` in two decimals and an empty `item_nm` as "미등록".
 bool QueryToGridMarked(QSqlQuery& query, QTableWidget* grid);
+// The text of a cell; empty for a cell that holds nothing.
+QString CellText(const QTableWidget* grid, int row, int column);
 
 } // namespace mvpda

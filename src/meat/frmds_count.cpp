@@ -6,21 +6,13 @@
 #include "core/base/globals.h"
 #include "core/base/settings.h"
 #include "core/dialogs.h"
+#include "core/grid.h"
 #include "core/loadsettings.h"
 
 #include <QKeyEvent>
 #include <QSqlRecord>
 
 namespace mvpda {
-
-namespace {
-
-QString cellText(const QTableWidget* grid, int row, int column) {
-    const QTableWidgetItem* item = grid->item(row, column);
-    return item ? item->text() : QString();
-}
-
-} // namespace
 
 TFrmDs_count::TFrmDs_count(QWidget* parent)
     : TForm(parent), ui(std::make_unique<Ui::TFrmDs_count>()) {
@@ -85,11 +77,11 @@ void TFrmDs_count::b_pnlSelectClick() {
     const int row = grid->currentRow();
     if (row < 0)
         return;
-    StatusText = cellText(grid, row, 0);
+    StatusText = CellText(grid, row, 0);
     if (StatusText.isEmpty())
         return;
     if (!WriteSetting(QStringLiteral("cust_cd"), StatusText) ||
-        !WriteSetting(QStringLiteral("cust_nm"), cellText(grid, row, 1))) {
+        !WriteSetting(QStringLiteral("cust_nm"), CellText(grid, row, 1))) {
         ShowMsg(QStringLiteral("설정을 저장할 수 없습니다."), false);
         return;
     }

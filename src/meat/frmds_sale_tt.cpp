@@ -54,11 +54,6 @@ const QString CountsPerCustomer =
                    "(select cust_nm from mm_cust where cust_cd = A.cust_cd limit 1) as cust_nm, "
                    "count(*) as cnt_ from co_sale A group by A.cust_cd order by A.cust_cd");
 
-QString cellText(const QTableWidget* grid, int row, int column) {
-    const QTableWidgetItem* item = grid->item(row, column);
-    return item ? item->text() : QString();
-}
-
 void alignCells(QTableWidget* grid) {
     for (int row = 0; row < grid->rowCount(); ++row)
         for (int column = 0; column < int(std::size(Columns)); ++column)
@@ -181,8 +176,8 @@ void TFrmDs_sale_tt::b_cancelClick() {
     const int row = grid->currentRow();
     if (row < 0)
         return;
-    if (DeleteShipment(Database1(), {cellText(grid, row, DateColumn), Settings.cust_cd,
-                                     cellText(grid, row, SlipColumn)}))
+    if (DeleteShipment(Database1(), {CellText(grid, row, DateColumn), Settings.cust_cd,
+                                     CellText(grid, row, SlipColumn)}))
         b_queryClick();
 }
 

@@ -7,6 +7,7 @@
 #include "core/base/globals.h"
 #include "core/base/settings.h"
 #include "core/dialogs.h"
+#include "core/grid.h"
 #include "core/keys.h"
 #include "core/loadsettings.h"
 
@@ -28,11 +29,6 @@ QVariantList patterns(const QString& text) {
         return {};
     const QString pattern = u'%' + text + u'%';
     return {pattern, pattern};
-}
-
-QString cellText(const QTableWidget* grid, int row, int column) {
-    const QTableWidgetItem* item = grid->item(row, column);
-    return item ? item->text() : QString();
 }
 
 } // namespace
@@ -156,8 +152,8 @@ void TFrmMm_com::StringGrid1Click() {
     const int row = ui->StringGrid1->currentRow();
     if (row < 0)
         return;
-    ui->e_com_cd->setText(cellText(ui->StringGrid1, row, 0));
-    ui->e_com_nm->setText(cellText(ui->StringGrid1, row, 1));
+    ui->e_com_cd->setText(CellText(ui->StringGrid1, row, 0));
+    ui->e_com_nm->setText(CellText(ui->StringGrid1, row, 1));
 }
 
 void TFrmMm_com::moveTo(int row) {
