@@ -74,4 +74,9 @@ QString CellText(const QTableWidget* grid, int row, int column) {
     return item ? item->text() : QString();
 }
 
+void MoveGridTo(QTableWidget* grid, int row) {
+    if (row >= 0 && row < grid->rowCount())
+        grid->setCurrentCell(row, 0);
+}
+
 } // namespace mvpda

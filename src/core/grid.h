@@ -15,5 +15,7 @@ bool QueryToGrid(QSqlQuery& query, QTableWidget* grid);
 bool QueryToGridMarked(QSqlQuery& query, QTableWidget* grid);
 // The text of a cell; empty for a cell that holds nothing.
 QString CellText(const QTableWidget* grid, int row, int column);
+// Makes the row current; a row outside the grid changes nothing.
+void MoveGridTo(QTableWidget* grid, int row);
 
 } // namespace mvpda

@@ -4,10 +4,8 @@
 
 #include "core/base/appdb.h"
 #include "core/base/globals.h"
-#include "core/base/settings.h"
-#include "core/dialogs.h"
 #include "core/grid.h"
-#include "core/loadsettings.h"
+#include "core/lookup.h"
 
 #include <QKeyEvent>
 #include <QSqlRecord>
@@ -80,14 +78,8 @@ void TFrmDs_count::b_pnlSelectClick() {
     StatusText = CellText(grid, row, 0);
     if (StatusText.isEmpty())
         return;
-    if (!WriteSetting(QStringLiteral("cust_cd"), StatusText) ||
-        !WriteSetting(QStringLiteral("cust_nm"), CellText(grid, row, 1))) {
-        ShowMsg(QStringLiteral("설정을 저장할 수 없습니다."), false);
-        return;
-    }
-    LoadSettings();
-    DialogConfirmed = true;
-    accept();
+    if (StoreChoice("cust_cd", StatusText, "cust_nm", CellText(grid, row, 1)))
+        accept();
 }
 
 void TFrmDs_count::b_pnlCloseClick() {

@@ -2,14 +2,12 @@
 
 #include "ui_frmfindcust.h"
 
-#include "core/base/appdb.h"
 #include "core/base/fixed.h"
 #include "core/base/globals.h"
-#include "core/base/settings.h"
 #include "core/dialogs.h"
 #include "core/grid.h"
 #include "core/keys.h"
-#include "core/loadsettings.h"
+#include "core/lookup.h"
 
 #include <QKeyEvent>
 
@@ -17,20 +15,9 @@ namespace mvpda {
 
 namespace {
 
-const QString CountPrefix = QStringLiteral("검색 건수 : ");
-
 // An empty search text lists every customer; otherwise a piece of the code or of the stored
-// (whole) name.
-QString condition(const QString& text) {
-    return text.isEmpty() ? QString() : QStringLiteral(" where cust_cd like ? or cust_nm like ?");
-}
-
-QVariantList patterns(const QString& text) {
-    if (text.isEmpty())
-        return {};
-    const QString pattern = u'%' + text + u'%';
-    return {pattern, pattern};
-}
+// (whole) name. Names are listed with their first 8 characters.
+const LookupMaster Master{"mm_cust", "cust_cd", "cust_nm", "substr(cust_nm, 1, 8)"};
 
 } // namespace
 
@@ -64,10 +51,7 @@ void TFrmFindCust::SetChoosing(bool choosing) {
 }
 
 void TFrmFindCust::showMode() {
-    ui->b_ok->setText(choosing_ ? QStringLiteral("선택") : QStringLiteral("-"));
-    ui->b_ok->setEnabled(choosing_);
-    ui->b_ok->setVisible(choosing_);
-    ui->s_ok->setVisible(choosing_);
+    ShowChoosing(ui->b_ok, ui->s_ok, choosing_);
 }
 
 void TFrmFindCust::FormShow() {
@@ -102,8 +86,7 @@ bool TFrmFindCust::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFrmFindCust::e_find_cdEnter() {
-    // Queued, so that a tap placing the caret does not undo the selection.
-    QMetaObject::invokeMethod(ui->e_find_cd, &QLineEdit::selectAll, Qt::QueuedConnection);
+    SelectSearchText(ui->e_find_cd);
 }
 
 void TFrmFindCust::clearList() {
@@ -116,34 +99,12 @@ void TFrmFindCust::b_queryClick() {
     // A customer that is no longer listed cannot stay selected.
     clearList();
     ShowMatchCount();
-    const QString text = ui->e_find_cd->text();
-    Database& db = Database1();
-    if (!db.OpenQuery(db.QySelect,
-                      QStringLiteral("select cust_cd, substr(cust_nm, 1, 8) from mm_cust") +
-                          condition(text) + QStringLiteral(" order by substr(cust_nm, 1, 8)"),
-                      patterns(text)))
-        return;
-    QTableWidget* grid = ui->StringGrid1;
-    for (int row = 0; db.QySelect.next(); ++row) {
-        grid->setRowCount(row + 1);
-        grid->setItem(row, 0, new QTableWidgetItem(db.QySelect.value(0).toString()));
-        grid->setItem(row, 1, new QTableWidgetItem(db.QySelect.value(1).toString()));
-    }
-    db.QySelect.finish();
-    moveTo(0);
+    if (Master.fill(ui->StringGrid1, ui->e_find_cd->text()))
+        MoveGridTo(ui->StringGrid1, 0);
 }
 
 void TFrmFindCust::ShowMatchCount() {
-    ui->L_Cnt->setText(CountPrefix + QStringLiteral("0"));
-    const QString text = ui->e_find_cd->text();
-    Database& db = Database1();
-    if (!db.OpenQuery(db.QySelect, QStringLiteral("select count(*) from mm_cust") + condition(text),
-                      patterns(text)))
-        return;
-    if (db.QySelect.next())
-        ui->L_Cnt->setText(CountPrefix +
-                           NumToStr(Fixed::fromWhole(db.QySelect.value(0).toLongLong())));
-    db.QySelect.finish();
+    ui->L_Cnt->setText(Master.countText(ui->e_find_cd->text()));
 }
 
 void TFrmFindCust::e_find_cdChange(const QString& text) {
@@ -152,7 +113,7 @@ void TFrmFindCust::e_find_cdChange(const QString& text) {
         return;
     }
     clearList();
-    ui->L_Cnt->setText(CountPrefix + QStringLiteral("0"));
+    ui->L_Cnt->setText(SearchCountText(0));
 }
 
 void TFrmFindCust::b_cust_cdClick() {
@@ -183,26 +144,20 @@ void TFrmFindCust::StringGrid1DblClick() {
     b_ok2Click();
 }
 
-void TFrmFindCust::moveTo(int row) {
-    if (row < 0 || row >= ui->StringGrid1->rowCount())
-        return;
-    ui->StringGrid1->setCurrentCell(row, 0);
-}
-
 void TFrmFindCust::b_firstClick() {
-    moveTo(0);
+    MoveGridTo(ui->StringGrid1, 0);
 }
 
 void TFrmFindCust::b_priorClick() {
-    moveTo(ui->StringGrid1->currentRow() - 1);
+    MoveGridTo(ui->StringGrid1, ui->StringGrid1->currentRow() - 1);
 }
 
 void TFrmFindCust::b_nextClick() {
-    moveTo(ui->StringGrid1->currentRow() + 1);
+    MoveGridTo(ui->StringGrid1, ui->StringGrid1->currentRow() + 1);
 }
 
 void TFrmFindCust::b_lastClick() {
-    moveTo(ui->StringGrid1->rowCount() - 1);
+    MoveGridTo(ui->StringGrid1, ui->StringGrid1->rowCount() - 1);
 }
 
 void TFrmFindCust::b_okClick() {
@@ -216,14 +171,8 @@ void TFrmFindCust::b_okClick() {
         ui->e_find_cd->setFocus();
         return;
     }
-    if (!WriteSetting(QStringLiteral("cust_cd"), ui->e_cust_cd->text()) ||
-        !WriteSetting(QStringLiteral("cust_nm"), ui->e_cust_nm->text())) {
-        ShowMsg(QStringLiteral("설정을 저장할 수 없습니다."), false);
-        return;
-    }
-    LoadSettings();
-    DialogConfirmed = true;
-    accept();
+    if (StoreChoice("cust_cd", ui->e_cust_cd->text(), "cust_nm", ui->e_cust_nm->text()))
+        accept();
 }
 
 void TFrmFindCust::b_ok2Click() {

@@ -46,7 +46,6 @@ private:
     void b_closeClick();
     void ShowMatchCount();
     void clearList();
-    void moveTo(int row);
     void showMode();
 
     std::unique_ptr<Ui::TFrmFindCust> ui;

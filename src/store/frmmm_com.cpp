@@ -2,14 +2,11 @@
 
 #include "ui_frmmm_com.h"
 
-#include "core/base/appdb.h"
-#include "core/base/fixed.h"
 #include "core/base/globals.h"
-#include "core/base/settings.h"
 #include "core/dialogs.h"
 #include "core/grid.h"
 #include "core/keys.h"
-#include "core/loadsettings.h"
+#include "core/lookup.h"
 
 #include <QKeyEvent>
 
@@ -17,19 +14,8 @@ namespace mvpda {
 
 namespace {
 
-const QString CountPrefix = QStringLiteral("검색 건수 : ");
-
 // An empty search text lists every vendor; otherwise a piece of the code or of the name.
-QString condition(const QString& text) {
-    return text.isEmpty() ? QString() : QStringLiteral(" where com_cd like ? or com_nm like ?");
-}
-
-QVariantList patterns(const QString& text) {
-    if (text.isEmpty())
-        return {};
-    const QString pattern = u'%' + text + u'%';
-    return {pattern, pattern};
-}
+const LookupMaster Master{"mm_com", "com_cd", "com_nm", "com_nm"};
 
 } // namespace
 
@@ -58,10 +44,7 @@ void TFrmMm_com::SetChoosing(bool choosing) {
 }
 
 void TFrmMm_com::showMode() {
-    ui->b_ok->setText(choosing_ ? QStringLiteral("선택") : QStringLiteral("-"));
-    ui->b_ok->setEnabled(choosing_);
-    ui->b_ok->setVisible(choosing_);
-    ui->s_ok->setVisible(choosing_);
+    ShowChoosing(ui->b_ok, ui->s_ok, choosing_);
 }
 
 void TFrmMm_com::FormShow() {
@@ -95,8 +78,7 @@ bool TFrmMm_com::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFrmMm_com::e_find_cdEnter() {
-    // Queued, so that a tap placing the caret does not undo the selection.
-    QMetaObject::invokeMethod(ui->e_find_cd, &QLineEdit::selectAll, Qt::QueuedConnection);
+    SelectSearchText(ui->e_find_cd);
 }
 
 void TFrmMm_com::clearList() {
@@ -109,34 +91,12 @@ void TFrmMm_com::b_queryClick() {
     // A vendor that is no longer listed cannot stay selected.
     clearList();
     ShowSearchCount();
-    const QString text = ui->e_find_cd->text();
-    Database& db = Database1();
-    if (!db.OpenQuery(db.QySelect,
-                      QStringLiteral("select com_cd, com_nm from mm_com") + condition(text) +
-                          QStringLiteral(" order by com_nm"),
-                      patterns(text)))
-        return;
-    QTableWidget* grid = ui->StringGrid1;
-    for (int row = 0; db.QySelect.next(); ++row) {
-        grid->setRowCount(row + 1);
-        grid->setItem(row, 0, new QTableWidgetItem(db.QySelect.value(0).toString()));
-        grid->setItem(row, 1, new QTableWidgetItem(db.QySelect.value(1).toString()));
-    }
-    db.QySelect.finish();
-    moveTo(0);
+    if (Master.fill(ui->StringGrid1, ui->e_find_cd->text()))
+        MoveGridTo(ui->StringGrid1, 0);
 }
 
 void TFrmMm_com::ShowSearchCount() {
-    ui->L_Cnt->setText(CountPrefix + QStringLiteral("0"));
-    const QString text = ui->e_find_cd->text();
-    Database& db = Database1();
-    if (!db.OpenQuery(db.QySelect, QStringLiteral("select count(*) from mm_com") + condition(text),
-                      patterns(text)))
-        return;
-    if (db.QySelect.next())
-        ui->L_Cnt->setText(CountPrefix +
-                           NumToStr(Fixed::fromWhole(db.QySelect.value(0).toLongLong())));
-    db.QySelect.finish();
+    ui->L_Cnt->setText(Master.countText(ui->e_find_cd->text()));
 }
 
 void TFrmMm_com::e_find_cdChange(const QString& text) {
@@ -145,7 +105,7 @@ void TFrmMm_com::e_find_cdChange(const QString& text) {
         return;
     }
     clearList();
-    ui->L_Cnt->setText(CountPrefix + QStringLiteral("0"));
+    ui->L_Cnt->setText(SearchCountText(0));
 }
 
 void TFrmMm_com::StringGrid1Click() {
@@ -156,26 +116,20 @@ void TFrmMm_com::StringGrid1Click() {
     ui->e_com_nm->setText(CellText(ui->StringGrid1, row, 1));
 }
 
-void TFrmMm_com::moveTo(int row) {
-    if (row < 0 || row >= ui->StringGrid1->rowCount())
-        return;
-    ui->StringGrid1->setCurrentCell(row, 0);
-}
-
 void TFrmMm_com::b_firstClick() {
-    moveTo(0);
+    MoveGridTo(ui->StringGrid1, 0);
 }
 
 void TFrmMm_com::b_priorClick() {
-    moveTo(ui->StringGrid1->currentRow() - 1);
+    MoveGridTo(ui->StringGrid1, ui->StringGrid1->currentRow() - 1);
 }
 
 void TFrmMm_com::b_nextClick() {
-    moveTo(ui->StringGrid1->currentRow() + 1);
+    MoveGridTo(ui->StringGrid1, ui->StringGrid1->currentRow() + 1);
 }
 
 void TFrmMm_com::b_lastClick() {
-    moveTo(ui->StringGrid1->rowCount() - 1);
+    MoveGridTo(ui->StringGrid1, ui->StringGrid1->rowCount() - 1);
 }
 
 void TFrmMm_com::b_okClick() {
@@ -188,14 +142,8 @@ void TFrmMm_com::b_okClick() {
         ui->e_find_cd->setFocus();
         return;
     }
-    if (!WriteSetting(QStringLiteral("com_cd"), ui->e_com_cd->text()) ||
-        !WriteSetting(QStringLiteral("com_nm"), ui->e_com_nm->text())) {
-        ShowMsg(QStringLiteral("설정을 저장할 수 없습니다."), false);
-        return;
-    }
-    LoadSettings();
-    DialogConfirmed = true;
-    accept();
+    if (StoreChoice("com_cd", ui->e_com_cd->text(), "com_nm", ui->e_com_nm->text()))
+        accept();
 }
 
 void TFrmMm_com::b_keyClick() {

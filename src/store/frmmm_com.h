@@ -42,7 +42,6 @@ private:
     void b_closeClick();
     void ShowSearchCount();
     void clearList();
-    void moveTo(int row);
     void showMode();
 
     std::unique_ptr<Ui::TFrmMm_com> ui;
