@@ -7,6 +7,7 @@
 #include "link/linkscreens.h"
 #include "support/scriptedpeer.h"
 #include "support/snapshot.h"
+#include "support/testsql.h"
 #include "support/uidriver.h"
 
 #include <QDir>
@@ -18,11 +19,6 @@
 using namespace mvpda;
 
 namespace {
-
-void exec(const QString& sql) {
-    Database& db = Database1();
-    QVERIFY2(db.ExecSql(db.QyInsert, sql), qPrintable(sql));
-}
 
 qint64 count(const QString& table) {
     Database& db = Database1();
@@ -54,7 +50,7 @@ class TestFrmToPc : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(Connected, 5000);
         for (const char* table : {"tt_buy", "co_buy_ex", "mm_new_items", "tt_st", "co_stock",
                                   "co_sale", "mm_bar", "tt_barprint"})
-            exec(QStringLiteral("delete from ") + QLatin1String(table));
+            execSql(QStringLiteral("delete from ") + QLatin1String(table));
         main->MyLink.setAckWaitMs(400);
     }
     // Opens the screen, runs `work` on it and closes it with Enter.
@@ -156,7 +152,7 @@ private Q_SLOTS:
         QFETCH(QString, logged);
         start(storeMode);
         for (const QString& row : rows)
-            exec(row);
+            execSql(row);
         if (!answer.isEmpty())
             peer->answer(frames.last().section(u'|', 0, 0),
                          "\x02" + answer.toLatin1() + "\x01" + answer.toLatin1() + "\x03");
@@ -183,8 +179,9 @@ private Q_SLOTS:
 
     void sendAllInStoreMode() {
         start(true);
-        exec(QStringLiteral("insert into mm_new_items (item_cd, item_nm, com_cd, cost_pp, sale_pp, "
-                            "profit_rto) values ('2001', '새 상품', '000101', 1000, 1330, 24.81)"));
+        execSql(
+            QStringLiteral("insert into mm_new_items (item_cd, item_nm, com_cd, cost_pp, sale_pp, "
+                           "profit_rto) values ('2001', '새 상품', '000101', 1000, 1330, 24.81)"));
         peer->answer(QStringLiteral("x54"), "\x02x54\x01x54\x03");
         QStringList lines;
         onScreen([&](QDialog* form) {
@@ -201,7 +198,8 @@ private Q_SLOTS:
 
     void buttonsWaitWhileAnAcknowledgementIsAwaited() {
         start(false);
-        exec(QStringLiteral("insert into co_stock values ('2026-12-15','P1','09:00:00','0','1')"));
+        execSql(
+            QStringLiteral("insert into co_stock values ('2026-12-15','P1','09:00:00','0','1')"));
         bool disabledDuringWait = false;
         onScreen([&](QDialog* form) {
             QTimer::singleShot(250, form, [&] {
@@ -233,7 +231,7 @@ private Q_SLOTS:
               "insert into mm_bar (item_cd) values ('1')",
               "insert into tt_barprint values ('1', 1)",
               "insert into co_sale (sale_dt, cust_cd, prod_no, sale_tm) values ('d','c','p','t')"})
-            exec(QLatin1String(sql));
+            execSql(QLatin1String(sql));
         QStringList lines;
         onScreen([&](QDialog* form) {
             onShown(QStringLiteral("FrmMsg"), [](QDialog* question) { tap(question, "b_close"); });

@@ -4,6 +4,7 @@
 #include "meat/frmds_count.h"
 #include "support/snapshot.h"
 #include "support/testdevice.h"
+#include "support/testsql.h"
 #include "support/uidriver.h"
 
 #include <QDir>
@@ -24,20 +25,15 @@ const QString SaleCounts = QStringLiteral(
     "select A.cust_cd as cust_cd, B.cust_nm as cust_nm, count(*) as cnt_ from co_sale A "
     "left outer join mm_cust B on A.cust_cd = B.cust_cd group by A.cust_cd order by A.cust_cd");
 
-void exec(const QString& sql, const QVariantList& values = {}) {
-    Database& db = Database1();
-    QVERIFY2(db.ExecSql(db.QyInsert, sql, values), qPrintable(sql));
-}
-
 void customer(const QString& code, const QString& name) {
-    exec(QStringLiteral("insert into mm_cust (cust_cd, cust_nm) values (?, ?)"), {code, name});
+    execSql(QStringLiteral("insert into mm_cust (cust_cd, cust_nm) values (?, ?)"), {code, name});
 }
 
 void shipments(const QString& code, int count) {
     for (int i = 0; i < count; ++i)
-        exec(QStringLiteral("insert into co_sale (sale_dt, cust_cd, prod_no, sale_tm, sale_wt) "
-                            "values ('2026-03-02', ?, ?, '10:00:00', 1.5)"),
-             {code, QStringLiteral("SLIP%1-%2").arg(code).arg(i)});
+        execSql(QStringLiteral("insert into co_sale (sale_dt, cust_cd, prod_no, sale_tm, sale_wt) "
+                               "values ('2026-03-02', ?, ?, '10:00:00', 1.5)"),
+                {code, QStringLiteral("SLIP%1-%2").arg(code).arg(i)});
 }
 
 QTableWidget* grid(QDialog* form) {
@@ -53,12 +49,6 @@ QList<QStringList> lines(QDialog* form) {
         shown << line;
     }
     return shown;
-}
-
-void tapRow(QDialog* form, int row) {
-    QTableWidget* list = grid(form);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualItemRect(list->item(row, 1)).center());
 }
 
 // Loads the screen with `sql`, runs `act` on it once shown and closes it unless `act` did.
@@ -97,8 +87,8 @@ private Q_SLOTS:
     }
     void init() {
         UpgradeDatabase(Database1());
-        exec(QStringLiteral("delete from co_sale"));
-        exec(QStringLiteral("delete from mm_cust"));
+        execSql(QStringLiteral("delete from co_sale"));
+        execSql(QStringLiteral("delete from mm_cust"));
         customer(QStringLiteral("10001"), QStringLiteral("한우명가"));
         customer(QStringLiteral("20002"), QStringLiteral("다솜정육"));
         shipments(QStringLiteral("10001"), 12);
@@ -151,7 +141,7 @@ private Q_SLOTS:
         bool closed = false;
         openCounts(SaleCounts, [&](QDialog* form) {
             if (row >= 0)
-                tapRow(form, row);
+                tapGridRow(grid(form), row, 1);
             tap(form, "b_pnlSelect");
             closed = !form->isVisible();
         });
@@ -219,7 +209,7 @@ private Q_SLOTS:
         DialogConfirmed = true;
         bool closed = false;
         openCounts(SaleCounts, [&](QDialog* form) {
-            tapRow(form, 1);
+            tapGridRow(grid(form), 1, 1);
             if (escape)
                 QTest::keyClick(grid(form), Qt::Key_Escape);
             else

@@ -2,6 +2,7 @@
 #include "meat/frmds_id_mst.h"
 #include "support/snapshot.h"
 #include "support/testdevice.h"
+#include "support/testsql.h"
 #include "support/uidriver.h"
 
 #include <QDir>
@@ -18,15 +19,11 @@ const QString Form = QStringLiteral("FrmDs_id_mst");
 const char* const ShownEdits[] = {"e_id_no", "e_big",       "e_yuk",      "e_sex_nm",
                                   "e_grd",   "e_dochuk_nm", "e_dochuk_dt"};
 
-void exec(const QString& sql, const QVariantList& values = {}) {
-    Database& db = Database1();
-    QVERIFY2(db.ExecSql(db.QyInsert, sql, values), qPrintable(sql));
-}
-
 void animal(const QStringList& columns) {
-    exec(QStringLiteral("insert into ds_id_mst (id_no, big_cd, yuk_cd, sex_cd, grd_cd, dochuk_nm, "
-                        "dochuk_dt, gagong_nm) values (?, ?, ?, ?, ?, ?, ?, '가공')"),
-         QVariantList(columns.begin(), columns.end()));
+    execSql(
+        QStringLiteral("insert into ds_id_mst (id_no, big_cd, yuk_cd, sex_cd, grd_cd, dochuk_nm, "
+                       "dochuk_dt, gagong_nm) values (?, ?, ?, ?, ?, ?, ?, '가공')"),
+        QVariantList(columns.begin(), columns.end()));
 }
 
 QLineEdit* searchEdit(QDialog* form) {
@@ -74,10 +71,10 @@ private Q_SLOTS:
     void initTestCase() {
         QVERIFY(device.start());
         CreateCommonDialogs();
-        exec(QStringLiteral("insert into ds_big (big_cd, big_nm) values ('01', '소')"));
-        exec(QStringLiteral("insert into ds_yuk (big_cd, yuk_cd, yuk_nm) values "
-                            "('01', '0101', '한우')"));
-        exec(QStringLiteral("insert into ds_sex (sex_cd, sex_nm) values ('1', '암')"));
+        execSql(QStringLiteral("insert into ds_big (big_cd, big_nm) values ('01', '소')"));
+        execSql(QStringLiteral("insert into ds_yuk (big_cd, yuk_cd, yuk_nm) values "
+                               "('01', '0101', '한우')"));
+        execSql(QStringLiteral("insert into ds_sex (sex_cd, sex_nm) values ('1', '암')"));
         animal({"002012345678", "01", "0101", "1", "1+", "협신식품", "2026-02-27"});
         animal({"002087654321", "01", "0101", "9", "2", "도드람", "2026-03-01"});
         animal({"410002223333", "77", "7777", "1", "", "", ""});
@@ -180,14 +177,14 @@ private Q_SLOTS:
     }
 
     void failedQueryGivesTheTextBack() {
-        exec(QStringLiteral("alter table ds_id_mst rename to ds_id_mst_away"));
+        execSql(QStringLiteral("alter table ds_id_mst rename to ds_id_mst_away"));
         openLookup([](QDialog* form) {
             lookUp(form, QStringLiteral("002012345678"));
             QCOMPARE(searchEdit(form)->text(), QStringLiteral("002012345678"));
             QCOMPARE(shown(form), Empty);
             QVERIFY(form->isVisible());
         });
-        exec(QStringLiteral("alter table ds_id_mst_away rename to ds_id_mst"));
+        execSql(QStringLiteral("alter table ds_id_mst_away rename to ds_id_mst"));
         QCOMPARE(logFiles().size(), 1);
     }
 

@@ -4,13 +4,13 @@
 #include "meat/frmds_sale_tt.h"
 #include "support/snapshot.h"
 #include "support/testdevice.h"
+#include "support/testsql.h"
 #include "support/uidriver.h"
 
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -34,13 +34,8 @@ const QString Slip = QStringLiteral("01260302401010012340001");
 const QString OtherFirm = QStringLiteral("8801234567890");
 const QString Quoted = QStringLiteral("TA'SA-0001");
 
-void exec(const QString& sql, const QVariantList& values = {}) {
-    Database& db = Database1();
-    QVERIFY2(db.ExecSql(db.QyInsert, sql, values), qPrintable(sql));
-}
-
 void customer(const QString& code, const QString& name) {
-    exec(QStringLiteral("insert into mm_cust (cust_cd, cust_nm) values (?, ?)"), {code, name});
+    execSql(QStringLiteral("insert into mm_cust (cust_cd, cust_nm) values (?, ?)"), {code, name});
 }
 
 // A shipment of the sirloin part, or with empty codes when `part` is false.
@@ -49,10 +44,10 @@ void ship(const QString& date, const QString& code, const QString& slip, double 
     const QString big = part ? QStringLiteral("01") : QString();
     const QString yuk = part ? QStringLiteral("0101") : QString();
     const QString partCode = part ? QStringLiteral("010101") : QString();
-    exec(QStringLiteral("insert into co_sale (sale_dt, cust_cd, prod_no, sale_tm, sale_wt, "
-                        "part_cd, big_cd, yuk_cd, sc_fg) values (?, ?, ?, '09:10:11', ?, ?, ?, "
-                        "?, '0')"),
-         {date, code, slip, weight, partCode, big, yuk});
+    execSql(QStringLiteral("insert into co_sale (sale_dt, cust_cd, prod_no, sale_tm, sale_wt, "
+                           "part_cd, big_cd, yuk_cd, sc_fg) values (?, ?, ?, '09:10:11', ?, ?, ?, "
+                           "?, '0')"),
+            {date, code, slip, weight, partCode, big, yuk});
 }
 
 void chooseCustomer(const QString& code, const QString& name) {
@@ -99,28 +94,10 @@ int rowOf(QDialog* form, const QString& date, const QString& slip) {
     return -1;
 }
 
-void tapRow(QDialog* form, int row) {
-    QTableWidget* list = grid(form);
-    QVERIFY(row >= 0);
-    list->scrollToItem(list->item(row, 0));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualItemRect(list->item(row, 0)).center());
-}
-
 QString text(QDialog* form, const char* name) {
     if (auto* label = form->findChild<QLabel*>(QLatin1String(name)))
         return label->text();
     return control<QToolButton>(form, name)->text();
-}
-
-// Answers the next question with "확인" or "취소" and keeps its lines.
-std::shared_ptr<QStringList> answerQuestion(bool confirm) {
-    auto asked = std::make_shared<QStringList>();
-    onShown(QStringLiteral("FrmMsg"), [asked, confirm](QDialog* box) {
-        *asked = control<QPlainTextEdit>(box, "MemoMsg")->toPlainText().split(u'\n');
-        tap(box, confirm ? "b_ok" : "b_close");
-    });
-    return asked;
 }
 
 // Opens the list, runs `work` on it and closes it unless `work` did.
@@ -159,12 +136,12 @@ private Q_SLOTS:
     }
     void init() {
         for (const char* table : {"co_sale", "mm_cust", "ds_big", "ds_yuk", "ds_part"})
-            exec(QStringLiteral("delete from ") + QLatin1String(table));
-        exec(QStringLiteral("insert into ds_big (big_cd, big_nm) values ('01', '소')"));
-        exec(QStringLiteral("insert into ds_yuk (big_cd, yuk_cd, yuk_nm) values "
-                            "('01', '0101', '한우')"));
-        exec(QStringLiteral("insert into ds_part (big_cd, yuk_cd, part_cd, part_nm) values "
-                            "('01', '0101', '010101', '등심')"));
+            execSql(QStringLiteral("delete from ") + QLatin1String(table));
+        execSql(QStringLiteral("insert into ds_big (big_cd, big_nm) values ('01', '소')"));
+        execSql(QStringLiteral("insert into ds_yuk (big_cd, yuk_cd, yuk_nm) values "
+                               "('01', '0101', '한우')"));
+        execSql(QStringLiteral("insert into ds_part (big_cd, yuk_cd, part_cd, part_nm) values "
+                               "('01', '0101', '010101', '등심')"));
         customer(Hanwoo, QStringLiteral("한우명가"));
         customer(Dasom, QStringLiteral("다솜정육"));
         // The same slip on two dates and for another customer are separate shipments.
@@ -184,7 +161,7 @@ private Q_SLOTS:
 
     void listsTheCustomersRowsOfEveryDate() {
         // A master holding a code twice lists the shipment once.
-        exec(QStringLiteral("insert into ds_big (big_cd, big_nm) values ('01', '소')"));
+        execSql(QStringLiteral("insert into ds_big (big_cd, big_nm) values ('01', '소')"));
         onList([](QDialog* form) {
             QCOMPARE(form->size(), QSize(240, 340));
             QCOMPARE(text(form, "L_title"), Title);
@@ -339,7 +316,7 @@ private Q_SLOTS:
         QFETCH(QString, counts);
         ship(Day, Hanwoo, Quoted, 0, false);
         onList([&](QDialog* form) {
-            tapRow(form, rowOf(form, date, slip));
+            tapGridRow(grid(form), rowOf(form, date, slip));
             tap(form, "b_cancel"); // no question
             QCOMPARE(lines(form), left);
             QCOMPARE(text(form, "L_cnt"), counts);
@@ -381,25 +358,25 @@ private Q_SLOTS:
     void failedStatementsLeaveTheList() {
         onList([](QDialog* form) {
             // The database refuses to delete: the list stays as it was.
-            exec(QStringLiteral("create temp trigger keep_sales before delete on co_sale begin "
-                                "select raise(abort, 'kept'); end"));
-            tapRow(form, rowOf(form, Day, Slip));
+            execSql(QStringLiteral("create temp trigger keep_sales before delete on co_sale begin "
+                                   "select raise(abort, 'kept'); end"));
+            tapGridRow(grid(form), rowOf(form, Day, Slip));
             tap(form, "b_cancel");
             answerQuestion(true);
             tap(form, "b_delete_all");
             QCOMPARE(grid(form)->rowCount(), 3);
-            exec(QStringLiteral("drop trigger keep_sales"));
+            execSql(QStringLiteral("drop trigger keep_sales"));
             QCOMPARE(logFiles().size(), 1);
         });
         QCOMPARE(rows(), qint64(6));
         // A list that cannot be read shows nothing and no counts.
-        exec(QStringLiteral("alter table ds_part rename to ds_part_away"));
+        execSql(QStringLiteral("alter table ds_part rename to ds_part_away"));
         onList([](QDialog* form) {
             QCOMPARE(grid(form)->rowCount(), 0);
             QCOMPARE(text(form, "L_cnt"), QString());
             QCOMPARE(text(form, "b_find_cd2"), QStringLiteral("거래처별 건수"));
         });
-        exec(QStringLiteral("alter table ds_part_away rename to ds_part"));
+        execSql(QStringLiteral("alter table ds_part_away rename to ds_part"));
     }
 
     void sendWithoutTheShipmentScreenDoesNothing() {

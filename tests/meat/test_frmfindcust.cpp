@@ -70,10 +70,6 @@ QPoint rowCentre(QDialog* form, int row) {
     return list->visualItemRect(list->item(row, 1)).center();
 }
 
-void tapRow(QDialog* form, int row) {
-    QTest::mouseClick(grid(form)->viewport(), Qt::LeftButton, {}, rowCentre(form, row));
-}
-
 // Opens the lookup in the mode and runs `act` on it; closes it unless `act` did.
 void openLookup(bool choosing, const std::function<void(QDialog*)>& act) {
     onShown(Form, [act](QDialog* form) {
@@ -313,7 +309,7 @@ private Q_SLOTS:
                 QTest::mouseDClick(grid(form)->viewport(), Qt::LeftButton, {},
                                    rowCentre(form, row));
             } else {
-                tapRow(form, row);
+                tapGridRow(grid(form), row, 1);
                 tap(form, qPrintable(how));
             }
             closed = !form->isVisible();
@@ -403,7 +399,7 @@ private Q_SLOTS:
         DialogConfirmed = true;
         bool closed = false;
         openLookup(true, [&](QDialog* form) {
-            tapRow(form, 0);
+            tapGridRow(grid(form), 0, 1);
             if (escape)
                 QTest::keyClick(searchEdit(form), Qt::Key_Escape);
             else
@@ -420,7 +416,7 @@ private Q_SLOTS:
         openLookup(true, [](QDialog* form) {
             QLineEdit* edit = searchEdit(form);
             typeText(edit, QStringLiteral("가"));
-            tapRow(form, 1);
+            tapGridRow(grid(form), 1, 1);
             QCOMPARE(QApplication::focusWidget(), grid(form));
             tap(form, "b_key");
             QCOMPARE(QApplication::focusWidget(), edit);

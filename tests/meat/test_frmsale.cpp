@@ -11,9 +11,9 @@
 #include "link/net/pclink.h"
 #include "meat/frmsale.h"
 #include "meat/meatscreens.h"
-#include "support/queryrows.h"
 #include "support/scriptedpeer.h"
 #include "support/snapshot.h"
+#include "support/testsql.h"
 #include "support/uidriver.h"
 
 #include <QApplication>
@@ -24,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -49,11 +48,6 @@ QString todaysSlip(const char* code, const char* grams, int serial = 1) {
 
 int shipments() {
     return queryRows(QStringLiteral("select prod_no from co_sale")).size();
-}
-
-void exec(const QString& sql) {
-    Database& db = Database1();
-    QVERIFY2(db.ExecSql(db.QyInsert, sql), qPrintable(sql));
 }
 
 QString text(QDialog* form, const char* name) {
@@ -121,13 +115,14 @@ class TestFrmSale : public QObject {
         main = std::make_unique<TFrmMain>(dir->path());
         QVERIFY(main->startResult() == TFrmMain::Start::Running);
         QTRY_VERIFY_WITH_TIMEOUT(Connected, 5000);
-        exec(QStringLiteral("insert into mm_items (item_cd, item_nm, big_cd, yuk_cd, part_cd) "
-                            "values ('210001', '한우 등심', '41', '4101', '410101')"));
-        exec(QStringLiteral("insert into ds_big (big_cd, big_nm) values ('41', '한우')"));
-        exec(QStringLiteral("insert into ds_yuk (big_cd, yuk_cd, yuk_nm) "
-                            "values ('41', '4101', '거세')"));
-        exec(QStringLiteral("insert into ds_part (big_cd, yuk_cd, part_cd, part_nm) values "
-                            "('41', '4101', '410101', '등심'), ('41', '4101', '410103', '갈비')"));
+        execSql(QStringLiteral("insert into mm_items (item_cd, item_nm, big_cd, yuk_cd, part_cd) "
+                               "values ('210001', '한우 등심', '41', '4101', '410101')"));
+        execSql(QStringLiteral("insert into ds_big (big_cd, big_nm) values ('41', '한우')"));
+        execSql(QStringLiteral("insert into ds_yuk (big_cd, yuk_cd, yuk_nm) "
+                               "values ('41', '4101', '거세')"));
+        execSql(
+            QStringLiteral("insert into ds_part (big_cd, yuk_cd, part_cd, part_nm) values "
+                           "('41', '4101', '410101', '등심'), ('41', '4101', '410103', '갈비')"));
     }
 
     // Opens the screen, runs `work` on it and closes it unless `work` did.
@@ -488,7 +483,8 @@ private Q_SLOTS:
                                                         "cx03\x01"
                                                         "cx03\x03"));
         start();
-        exec(QStringLiteral("insert into mm_cust (cust_cd, cust_nm) values ('20002', '다솜정육')"));
+        execSql(
+            QStringLiteral("insert into mm_cust (cust_cd, cust_nm) values ('20002', '다솜정육')"));
         onSale([](QDialog* form) {
             scan(form, todaysSlip("210001", "012340"));
             onShown(QStringLiteral("FrmDs_sale_tt"), [](QDialog* list) {

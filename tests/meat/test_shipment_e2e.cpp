@@ -9,7 +9,7 @@
 #include "server/demodata.h"
 #include "server/schema.h"
 #include "server/server.h"
-#include "support/queryrows.h"
+#include "support/testsql.h"
 #include "support/uidriver.h"
 
 #include <QCheckBox>

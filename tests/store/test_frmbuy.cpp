@@ -6,16 +6,15 @@
 #include "link/base/cp949.h"
 #include "link/base/linkstate.h"
 #include "store/frmbuy.h"
-#include "support/queryrows.h"
 #include "support/scriptedpeer.h"
 #include "support/snapshot.h"
+#include "support/testsql.h"
 #include "support/uidriver.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -32,11 +31,6 @@ QByteArray pcItem(const QString& code, const QString& name, const char* cost, co
     const QStringList fields = {code, name, "EA", "", cost, sale, stock, "0", "1", "0",
                                 "0",  "",   "",   "", "",   "",   "0",   "",  rate};
     return "\x02x35\x01" + ToCp949(fields.join(u'\x04')) + "\x04\x03";
-}
-
-void exec(const QString& sql) {
-    Database& db = Database1();
-    QVERIFY2(db.ExecSql(db.QyInsert, sql), qPrintable(sql));
 }
 
 QLineEdit* edit(QDialog* form, const char* name) {
@@ -99,9 +93,9 @@ class TestFrmBuy : public QObject {
         main = std::make_unique<TFrmMain>(dir.path());
         QVERIFY(main->startResult() == TFrmMain::Start::Running);
         QTRY_VERIFY_WITH_TIMEOUT(Connected, 5000);
-        exec(QStringLiteral("drop trigger if exists refuse_buy"));
+        execSql(QStringLiteral("drop trigger if exists refuse_buy"));
         for (const char* table : {"tt_buy", "mm_items", "mm_new_items"})
-            exec(QStringLiteral("delete from ") + QLatin1String(table));
+            execSql(QStringLiteral("delete from ") + QLatin1String(table));
     }
     // The PC knows the item: cost 1000, sale 1500, stock 7, rate 33.33.
     void pcKnows(const QString& code, const QString& name = QStringLiteral("서울우유 1L")) {
@@ -257,9 +251,9 @@ private Q_SLOTS:
 
     void dayTotalsCountThisDateAndVendor() {
         start();
-        exec(QStringLiteral("insert into tt_buy (buy_dt, com_cd, item_cd, buy_amt) values "
-                            "('2001-01-01', '000101', '1', 99), (date('now', 'localtime'), "
-                            "'999999', '2', 99)"));
+        execSql(QStringLiteral("insert into tt_buy (buy_dt, com_cd, item_cd, buy_amt) values "
+                               "('2001-01-01', '000101', '1', 99), (date('now', 'localtime'), "
+                               "'999999', '2', 99)"));
         onBuy([&](QDialog* form) {
             QCOMPARE(control<QLabel>(form, "L_Cnt")->text(), QStringLiteral("금액:0  건수:0"));
             pcKnows(Code);
@@ -373,8 +367,8 @@ private Q_SLOTS:
         onBuy([&](QDialog* form) {
             scan(form, Code);
             buy(form, QStringLiteral("1250"), QStringLiteral("3"));
-            exec(QStringLiteral("create trigger refuse_buy before insert on tt_buy "
-                                "begin select raise(abort, 'refused'); end"));
+            execSql(QStringLiteral("create trigger refuse_buy before insert on tt_buy "
+                                   "begin select raise(abort, 'refused'); end"));
             scan(form, Code);
             NextMessage said;
             buy(form, QStringLiteral("1250"), QStringLiteral("2"));
@@ -385,9 +379,10 @@ private Q_SLOTS:
 
     void itemIsRefreshedFromThePc() {
         start();
-        exec(QStringLiteral("insert into mm_items (item_cd, item_nm, cost_pp, sale_pp, stock_cc, "
-                            "profit_rto) values ('%1', '옛 이름', 900, 1200, 1, 25)")
-                 .arg(Code));
+        execSql(
+            QStringLiteral("insert into mm_items (item_cd, item_nm, cost_pp, sale_pp, stock_cc, "
+                           "profit_rto) values ('%1', '옛 이름', 900, 1200, 1, 25)")
+                .arg(Code));
         peer->answer(QStringLiteral("x35"),
                      pcItem(Code, QStringLiteral("새 이름 우유"), "1000", "1330", "1234", "24.81"));
         onBuy([&](QDialog* form) {

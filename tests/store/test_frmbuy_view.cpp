@@ -8,12 +8,12 @@
 #include "store/frmbuy_view.h"
 #include "support/scriptedpeer.h"
 #include "support/snapshot.h"
+#include "support/testsql.h"
 #include "support/uidriver.h"
 
 #include <QCalendarWidget>
 #include <QDir>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,23 +36,19 @@ const QString Milk = QStringLiteral("8801111000011");
 const QString Water = QStringLiteral("2200000000019");
 const QString Choco = QStringLiteral("4500000000012");
 
-void exec(const QString& sql, const QVariantList& values = {}) {
-    Database& db = Database1();
-    QVERIFY2(db.ExecSql(db.QyInsert, sql, values), qPrintable(sql));
-}
-
 void item(const QString& code, const QString& name) {
-    exec(QStringLiteral("insert into mm_items (item_cd, item_nm) values (?, ?)"), {code, name});
+    execSql(QStringLiteral("insert into mm_items (item_cd, item_nm) values (?, ?)"), {code, name});
 }
 
 // A purchase of `count` at `price`, the amount being their product.
 void buy(const QString& date, const QString& vendor, const QString& code, double price,
          double count) {
-    exec(QStringLiteral("insert into tt_buy (buy_dt, com_cd, item_cd, event_fg, back_fg, buy_pp, "
-                        "sale_pp, buy_cnt, buy_amt, tax_amt, buy_sum_amt, cost_pp, profit_rto, "
-                        "new_item_fg, tax_fg) values (?, ?, ?, '0', '0', ?, 2000, ?, ?, 100, ?, "
-                        "?, 25, '1', '1')"),
-         {date, vendor, code, price, count, price * count, price * count, price});
+    execSql(
+        QStringLiteral("insert into tt_buy (buy_dt, com_cd, item_cd, event_fg, back_fg, buy_pp, "
+                       "sale_pp, buy_cnt, buy_amt, tax_amt, buy_sum_amt, cost_pp, profit_rto, "
+                       "new_item_fg, tax_fg) values (?, ?, ?, '0', '0', ?, 2000, ?, ?, 100, ?, "
+                       "?, 25, '1', '1')"),
+        {date, vendor, code, price, count, price * count, price * count, price});
 }
 
 qint64 purchases(const QString& date, const QString& vendor) {
@@ -90,23 +86,6 @@ void filter(QDialog* form, const QString& text) {
     edit->selectAll();
     typeText(edit, text);
     QTest::keyClick(edit, Qt::Key_Return);
-}
-
-void tapRow(QDialog* form, int row) {
-    QTableWidget* list = grid(form);
-    list->scrollToItem(list->item(row, 0));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualItemRect(list->item(row, 0)).center());
-}
-
-// Answers the next question with "확인" or "취소" and keeps its lines.
-std::shared_ptr<QStringList> answerQuestion(bool confirm) {
-    auto asked = std::make_shared<QStringList>();
-    onShown(QStringLiteral("FrmMsg"), [asked, confirm](QDialog* box) {
-        *asked = control<QPlainTextEdit>(box, "MemoMsg")->toPlainText().split(u'\n');
-        tap(box, confirm ? "b_ok" : "b_close");
-    });
-    return asked;
 }
 
 } // namespace
@@ -147,7 +126,7 @@ private Q_SLOTS:
         QVERIFY(main->startResult() == TFrmMain::Start::Running);
         QTRY_VERIFY_WITH_TIMEOUT(Connected, 5000);
         for (const char* table : {"tt_buy", "mm_items", "mm_new_items"})
-            exec(QStringLiteral("delete from ") + QLatin1String(table));
+            execSql(QStringLiteral("delete from ") + QLatin1String(table));
         Today = Day;
         ScreenTitle = QStringLiteral("매입내역 조회");
         item(Milk, QStringLiteral("하늘우유"));
@@ -234,7 +213,7 @@ private Q_SLOTS:
         buy(Day, Vendor, Choco, 1200, 1);
         buy(Day, OtherVendor, Milk, 1500, 2);
         onList([&](QDialog* form) {
-            tapRow(form, 1);
+            tapGridRow(grid(form), 1);
             QCOMPARE(labelText(form, "L_selected"), QStringLiteral("> ") + Milk);
             const auto asked = answerQuestion(confirm);
             tap(form, "b_cancel");
@@ -327,11 +306,12 @@ private Q_SLOTS:
         QFETCH(QStringList, frames);
         QFETCH(QString, shown);
         if (newItem)
-            exec(QStringLiteral("insert into mm_new_items (item_cd, item_nm, com_cd, cost_pp, "
-                                "sale_pp, profit_rto) values ('2001', '새 상품', '000101', 1000, "
-                                "1330, 24.81)"));
+            execSql(
+                QStringLiteral("insert into mm_new_items (item_cd, item_nm, com_cd, cost_pp, "
+                               "sale_pp, profit_rto) values ('2001', '새 상품', '000101', 1000, "
+                               "1330, 24.81)"));
         if (!readable)
-            exec(QStringLiteral("drop table tt_buy"));
+            execSql(QStringLiteral("drop table tt_buy"));
         NextMessage message;
         onList([](QDialog* form) { tap(form, "b_send_data"); });
         QCOMPARE(message.text(), shown);

@@ -65,12 +65,6 @@ QString chosenName(QDialog* form) {
     return control<QLineEdit>(form, "e_com_nm")->text();
 }
 
-void tapRow(QDialog* form, int row) {
-    QTableWidget* list = grid(form);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualItemRect(list->item(row, 1)).center());
-}
-
 // Opens the lookup in the mode and runs `act` on it; closes it unless `act` did.
 void openLookup(bool choosing, const std::function<void(QDialog*)>& act) {
     onShown(Form, [act](QDialog* form) {
@@ -255,7 +249,7 @@ private Q_SLOTS:
 
     void tappedRowIsSelected() {
         openLookup(true, [](QDialog* form) {
-            tapRow(form, 2);
+            tapGridRow(grid(form), 2, 1);
             QCOMPARE(chosenCode(form), QStringLiteral("00012"));
             QCOMPARE(chosenName(form), QStringLiteral("한빛상회"));
         });
@@ -282,7 +276,7 @@ private Q_SLOTS:
         openLookup(true, [&](QDialog* form) {
             typeText(searchEdit(form), typed);
             if (tappedRow >= 0)
-                tapRow(form, tappedRow);
+                tapGridRow(grid(form), tappedRow, 1);
             tap(form, "b_ok");
             closed = !form->isVisible();
         });
@@ -317,7 +311,7 @@ private Q_SLOTS:
         openLookup(true, [&](QDialog* form) {
             typeText(searchEdit(form), typed);
             if (grid(form)->rowCount() > 0)
-                tapRow(form, 0);
+                tapGridRow(grid(form), 0, 1);
             else
                 grid(form)->setFocus();
             tap(form, "b_ok");
@@ -349,7 +343,7 @@ private Q_SLOTS:
         DialogConfirmed = true; // left over from an earlier question
         bool closed = false;
         openLookup(true, [&](QDialog* form) {
-            tapRow(form, 2);
+            tapGridRow(grid(form), 2, 1);
             if (escape)
                 QTest::keyClick(searchEdit(form), Qt::Key_Escape);
             else
@@ -385,7 +379,7 @@ private Q_SLOTS:
         openLookup(true, [](QDialog* form) {
             QLineEdit* edit = searchEdit(form);
             typeText(edit, QStringLiteral("000"));
-            tapRow(form, 1);
+            tapGridRow(grid(form), 1, 1);
             QCOMPARE(QApplication::focusWidget(), grid(form));
             tap(form, "b_key");
             QCOMPARE(QApplication::focusWidget(), edit);

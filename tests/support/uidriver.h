@@ -8,6 +8,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTableWidget>
 #include <QTest>
 
 // Finds a control of a screen by name and kind; without it the test cannot go on.
@@ -22,6 +23,14 @@ template <class T = QWidget> T* control(QWidget* form, const char* name) {
 inline void tap(QWidget* form, const char* name) {
     QTest::mouseClick(control<QAbstractButton>(form, name), Qt::LeftButton);
     QCoreApplication::processEvents();
+}
+
+// Taps a line of a grid, scrolled into view first.
+inline void tapGridRow(QTableWidget* grid, int row, int column = 0) {
+    QVERIFY(row >= 0 && row < grid->rowCount());
+    grid->scrollToItem(grid->item(row, column));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualItemRect(grid->item(row, column)).center());
 }
 
 // Types as the keyboard and the input panel deliver text: digits and Latin letters as key
@@ -50,6 +59,16 @@ inline void onShown(const QString& name, std::function<void(QDialog*)> action) {
         if (QTest::currentTestFailed() && dialog->isVisible())
             dialog->reject();
     });
+}
+
+// Answers the next question with "확인" or "취소" and keeps its lines.
+inline std::shared_ptr<QStringList> answerQuestion(bool confirm) {
+    auto asked = std::make_shared<QStringList>();
+    onShown(QStringLiteral("FrmMsg"), [asked, confirm](QDialog* box) {
+        *asked = control<QPlainTextEdit>(box, "MemoMsg")->toPlainText().split(u'\n');
+        tap(box, confirm ? "b_ok" : "b_close");
+    });
+    return asked;
 }
 
 // Answers the next message box with "확인" and keeps its text. A message that never came reads

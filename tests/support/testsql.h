@@ -5,6 +5,7 @@
 
 #include <QSqlRecord>
 #include <QStringList>
+#include <QTest>
 
 // The rows of a query, each as its values joined by '|'; "query failed" when it failed.
 inline QStringList queryRows(mvpda::Database& db, const QString& sql) {
@@ -23,4 +24,10 @@ inline QStringList queryRows(mvpda::Database& db, const QString& sql) {
 
 inline QStringList queryRows(const QString& sql) {
     return queryRows(mvpda::Database1(), sql);
+}
+
+// Runs a statement that the test's set-up needs; the test fails when it fails.
+inline void execSql(const QString& sql, const QVariantList& values = {}) {
+    mvpda::Database& db = mvpda::Database1();
+    QVERIFY2(db.ExecSql(db.QyInsert, sql, values), qPrintable(sql));
 }
