@@ -61,15 +61,6 @@ void openCounts(const QString& sql, const std::function<void(QDialog*)>& act) {
     OpenForm<TFrmDs_count>(Form, [&sql](TFrmDs_count& counts) { counts.LoadCounts(sql); });
 }
 
-QString stored(const char* key) {
-    return IniRead(NativePath(Paths().settingsFile), CommonSection, QLatin1String(key),
-                   QStringLiteral("missing"));
-}
-
-QStringList logFiles() {
-    return QDir(NativePath(Paths().logDir)).entryList(QDir::Files);
-}
-
 } // namespace
 
 class TestFrmDs_count : public QObject {
@@ -148,8 +139,8 @@ private Q_SLOTS:
         QVERIFY(closed);
         QVERIFY(DialogConfirmed);
         QCOMPARE(StatusText, code);
-        QCOMPARE(stored("cust_cd"), code);
-        QCOMPARE(stored("cust_nm"), name);
+        QCOMPARE(storedSetting("cust_cd"), code);
+        QCOMPARE(storedSetting("cust_nm"), name);
         QCOMPARE(Settings.cust_cd, code);
         QCOMPARE(Settings.cust_nm, name);
     }
@@ -193,7 +184,7 @@ private Q_SLOTS:
         });
         QVERIFY(open);
         QVERIFY(!DialogConfirmed);
-        QCOMPARE(stored("cust_cd"), QStringLiteral("missing"));
+        QCOMPARE(storedSetting("cust_cd"), QStringLiteral("missing"));
         QCOMPARE(logFiles().size(), logged);
     }
 
@@ -218,7 +209,7 @@ private Q_SLOTS:
         });
         QVERIFY(closed);
         QCOMPARE(DialogConfirmed, confirmedAfter);
-        QCOMPARE(stored("cust_cd"), QStringLiteral("missing"));
+        QCOMPARE(storedSetting("cust_cd"), QStringLiteral("missing"));
     }
 
     void unwritableSettingsKeepTheScreenOpen() {

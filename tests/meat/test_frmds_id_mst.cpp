@@ -55,10 +55,6 @@ void openLookup(const std::function<void(QDialog*)>& act) {
     OpenForm<TFrmDs_id_mst>(Form);
 }
 
-QStringList logFiles() {
-    return QDir(NativePath(Paths().logDir)).entryList(QDir::Files);
-}
-
 const QStringList Empty(std::size(ShownEdits));
 
 } // namespace

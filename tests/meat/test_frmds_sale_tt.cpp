@@ -110,10 +110,6 @@ void onList(const std::function<void(QDialog*)>& work) {
     OpenForm<TFrmDs_sale_tt>(Form);
 }
 
-QStringList logFiles() {
-    return QDir(NativePath(Paths().logDir)).entryList(QDir::Files);
-}
-
 const QStringList SlipLine = {Day, "소", "한우", "등심", "12.34", Slip};
 const QStringList EarlierSlipLine = {DayBefore, "소", "한우", "등심", "2.00", Slip};
 const QStringList OtherFirmLine = {Day, "", "", "", "0.00", OtherFirm};

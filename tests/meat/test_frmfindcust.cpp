@@ -81,15 +81,6 @@ void openLookup(bool choosing, const std::function<void(QDialog*)>& act) {
                            [choosing](TFrmFindCust& lookup) { lookup.SetChoosing(choosing); });
 }
 
-QString stored(const char* key) {
-    return IniRead(NativePath(Paths().settingsFile), CommonSection, QLatin1String(key),
-                   QStringLiteral("missing"));
-}
-
-QStringList logFiles() {
-    return QDir(NativePath(Paths().logDir)).entryList(QDir::Files);
-}
-
 } // namespace
 
 class TestFrmFindCust : public QObject {
@@ -316,8 +307,8 @@ private Q_SLOTS:
         });
         QVERIFY(closed);
         QVERIFY(DialogConfirmed);
-        QCOMPARE(stored("cust_cd"), code);
-        QCOMPARE(stored("cust_nm"), name);
+        QCOMPARE(storedSetting("cust_cd"), code);
+        QCOMPARE(storedSetting("cust_nm"), name);
         QCOMPARE(Settings.cust_cd, code);
         QCOMPARE(Settings.cust_nm, name);
     }
@@ -334,7 +325,7 @@ private Q_SLOTS:
             QVERIFY(control(form, "b_ok2")->isVisible());
             saveSnapshot(form, QStringLiteral("FrmFindCust-browsing"));
         });
-        QCOMPARE(stored("cust_cd"), QStringLiteral("missing"));
+        QCOMPARE(storedSetting("cust_cd"), QStringLiteral("missing"));
     }
 
     void choosingWithoutACustomer_data() {
@@ -379,7 +370,7 @@ private Q_SLOTS:
         QCOMPARE(shown.text(), message);
         QVERIFY(open);
         QVERIFY(!confirmed);
-        QCOMPARE(stored("cust_cd"), QStringLiteral("missing"));
+        QCOMPARE(storedSetting("cust_cd"), QStringLiteral("missing"));
         if (!message.isEmpty())
             QCOMPARE(StatusText, message);
     }
@@ -409,7 +400,7 @@ private Q_SLOTS:
         QVERIFY(closed);
         QCOMPARE(DialogConfirmed, confirmedAfter);
         QCOMPARE(Settings.cust_cd, QStringLiteral("30503"));
-        QCOMPARE(stored("cust_nm"), QStringLiteral("다솜정육"));
+        QCOMPARE(storedSetting("cust_nm"), QStringLiteral("다솜정육"));
     }
 
     void inputKeyReturnsToTheSearchText() {

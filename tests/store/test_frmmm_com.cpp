@@ -75,15 +75,6 @@ void openLookup(bool choosing, const std::function<void(QDialog*)>& act) {
     OpenForm<TFrmMm_com>(Form, [choosing](TFrmMm_com& lookup) { lookup.SetChoosing(choosing); });
 }
 
-QString stored(const char* key) {
-    return IniRead(NativePath(Paths().settingsFile), CommonSection, QLatin1String(key),
-                   QStringLiteral("missing"));
-}
-
-QStringList logFiles() {
-    return QDir(NativePath(Paths().logDir)).entryList(QDir::Files);
-}
-
 } // namespace
 
 class TestFrmMm_com : public QObject {
@@ -282,8 +273,8 @@ private Q_SLOTS:
         });
         QVERIFY(closed);
         QVERIFY(DialogConfirmed);
-        QCOMPARE(stored("com_cd"), code);
-        QCOMPARE(stored("com_nm"), name);
+        QCOMPARE(storedSetting("com_cd"), code);
+        QCOMPARE(storedSetting("com_nm"), name);
         QCOMPARE(Settings.com_cd, code);
         QCOMPARE(Settings.com_nm, name);
     }
@@ -326,7 +317,7 @@ private Q_SLOTS:
         QCOMPARE(shown.text(), message);
         QVERIFY(open);
         QVERIFY(!confirmed);
-        QCOMPARE(stored("com_cd"), QStringLiteral("missing"));
+        QCOMPARE(storedSetting("com_cd"), QStringLiteral("missing"));
         QCOMPARE(Settings.com_cd, QString());
     }
 
@@ -353,7 +344,7 @@ private Q_SLOTS:
         QVERIFY(closed);
         QVERIFY(!DialogConfirmed);
         QCOMPARE(Settings.com_cd, QStringLiteral("00034"));
-        QCOMPARE(stored("com_nm"), QStringLiteral("가나식품"));
+        QCOMPARE(storedSetting("com_nm"), QStringLiteral("가나식품"));
     }
 
     void browsingOffersNoChoice() {
@@ -372,7 +363,7 @@ private Q_SLOTS:
             saveSnapshot(form, QStringLiteral("FrmMm_com-browsing"));
         });
         QVERIFY(!DialogConfirmed);
-        QCOMPARE(stored("com_cd"), QStringLiteral("missing"));
+        QCOMPARE(storedSetting("com_cd"), QStringLiteral("missing"));
     }
 
     void inputKeyReturnsToTheSearchText() {

@@ -4,12 +4,15 @@
 #include "core/base/applog.h"
 #include "core/base/database.h"
 #include "core/base/globals.h"
+#include "core/base/ini.h"
 #include "core/base/paths.h"
 #include "core/base/schema.h"
+#include "core/base/settings.h"
 #include "core/base/startup.h"
 #include "core/loadsettings.h"
 
 #include <QDate>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -41,3 +44,15 @@ struct TestDevice {
         db.reset();
     }
 };
+
+// A setting as the settings file holds it; "missing" when it holds none.
+inline QString storedSetting(const char* key) {
+    using namespace mvpda;
+    return IniRead(NativePath(Paths().settingsFile), CommonSection, QLatin1String(key),
+                   QStringLiteral("missing"));
+}
+
+// The event log's files of the device.
+inline QStringList logFiles() {
+    return QDir(mvpda::NativePath(mvpda::Paths().logDir)).entryList(QDir::Files);
+}
