@@ -1,10 +1,10 @@
 // The item master download against a bare bulk insert of the same rows. Needs a running PC
 // server; bench/run.sh starts one. Prints one figure a line as "name value".
 
-#include "core/base/applog.h"
-#include "core/base/database.h"
-#include "core/base/paths.h"
-#include "core/base/schema.h"
+#include "core/applog.h"
+#include "core/database.h"
+#include "core/paths.h"
+#include "core/schema.h"
 #include "downloadrun.h"
 #include "floorinsert.h"
 #include "samerows.h"

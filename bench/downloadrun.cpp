@@ -1,6 +1,6 @@
 #include "downloadrun.h"
 
-#include "core/base/settings.h"
+#include "core/settings.h"
 #include "link/base/codes.h"
 #include "link/base/linkstate.h"
 #include "link/net/download.h"

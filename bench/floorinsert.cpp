@@ -1,6 +1,6 @@
 #include "floorinsert.h"
 
-#include "core/base/database.h"
+#include "core/database.h"
 
 #include <QElapsedTimer>
 #include <QSqlQuery>

@@ -1,6 +1,6 @@
 #include "demodata.h"
 
-#include "core/base/database.h"
+#include "core/database.h"
 #include "demorows.h"
 #include "schema.h"
 #include "statements.h"

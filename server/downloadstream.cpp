@@ -1,6 +1,6 @@
 #include "downloadstream.h"
 
-#include "core/base/database.h"
+#include "core/database.h"
 #include "fieldtext.h"
 #include "pcframes.h"
 

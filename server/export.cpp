@@ -1,6 +1,6 @@
 #include "export.h"
 
-#include "core/base/database.h"
+#include "core/database.h"
 #include "uploadkinds.h"
 
 #include <QDir>

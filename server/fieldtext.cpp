@@ -1,6 +1,6 @@
 #include "fieldtext.h"
 
-#include "core/base/fixed.h"
+#include "core/fixed.h"
 
 namespace mvpda::server {
 

@@ -1,6 +1,6 @@
 #include "lookups.h"
 
-#include "core/base/database.h"
+#include "core/database.h"
 #include "fieldtext.h"
 #include "statements.h"
 

@@ -1,4 +1,4 @@
-#include "core/base/database.h"
+#include "core/database.h"
 #include "server/demodata.h"
 #include "server/export.h"
 #include "server/options.h"

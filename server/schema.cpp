@@ -1,6 +1,6 @@
 #include "schema.h"
 
-#include "core/base/database.h"
+#include "core/database.h"
 #include "statements.h"
 #include "uploadkinds.h"
 

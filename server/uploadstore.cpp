@@ -1,6 +1,6 @@
 #include "uploadstore.h"
 
-#include "core/base/database.h"
+#include "core/database.h"
 #include "statements.h"
 
 namespace mvpda::server {

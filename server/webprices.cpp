@@ -1,6 +1,6 @@
 #include "webprices.h"
 
-#include "core/base/database.h"
+#include "core/database.h"
 #include "fieldtext.h"
 #include "link/base/frame.h"
 #include "tables.h"

@@ -1,6 +1,6 @@
 #include "cleartables.h"
 
-#include "core/base/appdb.h"
+#include "core/appdb.h"
 
 namespace mvpda {
 

@@ -2,9 +2,9 @@
 
 #include "ui_frmgetdb.h"
 
-#include "core/base/settings.h"
-#include "core/base/text.h"
-#include "core/loadsettings.h"
+#include "core/settings.h"
+#include "core/text.h"
+#include "shell/loadsettings.h"
 #include "link/base/codes.h"
 #include "link/base/linkstate.h"
 #include "link/net/pclink.h"

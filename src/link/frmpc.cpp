@@ -3,9 +3,9 @@
 #include "ui_frmpc.h"
 
 #include "cleartables.h"
-#include "core/base/globals.h"
-#include "core/dialogs.h"
-#include "core/screens.h"
+#include "core/globals.h"
+#include "shell/dialogs.h"
+#include "shell/screens.h"
 
 #include <QKeyEvent>
 

@@ -2,10 +2,10 @@
 
 #include "ui_frmtopc.h"
 
-#include "core/base/appdb.h"
-#include "core/base/globals.h"
-#include "core/base/settings.h"
-#include "core/dialogs.h"
+#include "core/appdb.h"
+#include "core/globals.h"
+#include "core/settings.h"
+#include "shell/dialogs.h"
 #include "link/net/upload.h"
 
 #include <QHash>

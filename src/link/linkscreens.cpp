@@ -1,6 +1,6 @@
 #include "linkscreens.h"
 
-#include "core/screens.h"
+#include "shell/screens.h"
 #include "frmgetdb.h"
 #include "frmpc.h"
 #include "frmtopc.h"

@@ -2,10 +2,10 @@
 
 #include "ui_frmds_count.h"
 
-#include "core/base/appdb.h"
-#include "core/base/globals.h"
-#include "core/grid.h"
-#include "core/lookup.h"
+#include "core/appdb.h"
+#include "core/globals.h"
+#include "shell/grid.h"
+#include "shell/lookup.h"
 
 #include <QKeyEvent>
 #include <QSqlRecord>

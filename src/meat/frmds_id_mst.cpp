@@ -2,8 +2,8 @@
 
 #include "ui_frmds_id_mst.h"
 
-#include "core/base/appdb.h"
-#include "core/base/globals.h"
+#include "core/appdb.h"
+#include "core/globals.h"
 
 #include <QKeyEvent>
 

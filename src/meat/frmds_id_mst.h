@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/form.h"
+#include "shell/form.h"
 
 #include <memory>
 

@@ -2,12 +2,12 @@
 
 #include "ui_frmfindcust.h"
 
-#include "core/base/fixed.h"
-#include "core/base/globals.h"
-#include "core/dialogs.h"
-#include "core/grid.h"
-#include "core/keys.h"
-#include "core/lookup.h"
+#include "core/fixed.h"
+#include "core/globals.h"
+#include "shell/dialogs.h"
+#include "shell/grid.h"
+#include "shell/keys.h"
+#include "shell/lookup.h"
 
 #include <QKeyEvent>
 

@@ -1,6 +1,6 @@
 #include "meatscreens.h"
 
-#include "core/screens.h"
+#include "shell/screens.h"
 #include "frmds_id_mst.h"
 #include "frmds_sale_tt.h"
 #include "frmsale.h"

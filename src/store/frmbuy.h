@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/base/fixed.h"
-#include "core/form.h"
+#include "core/fixed.h"
+#include "shell/form.h"
 
 #include <memory>
 #include <optional>

@@ -2,11 +2,11 @@
 
 #include "ui_frmmm_com.h"
 
-#include "core/base/globals.h"
-#include "core/dialogs.h"
-#include "core/grid.h"
-#include "core/keys.h"
-#include "core/lookup.h"
+#include "core/globals.h"
+#include "shell/dialogs.h"
+#include "shell/grid.h"
+#include "shell/keys.h"
+#include "shell/lookup.h"
 
 #include <QKeyEvent>
 

@@ -1,8 +1,8 @@
 #include "purchase.h"
 
-#include "core/base/database.h"
-#include "core/base/money.h"
-#include "core/base/text.h"
+#include "core/database.h"
+#include "core/money.h"
+#include "core/text.h"
 
 #include <QVariant>
 

@@ -1,6 +1,6 @@
 #include "storescreens.h"
 
-#include "core/screens.h"
+#include "shell/screens.h"
 #include "frmbuy.h"
 #include "frmbuy_view.h"
 

@@ -1,4 +1,4 @@
-#include "core/screens.h"
+#include "shell/screens.h"
 #include "meat/frmds_id_mst.h"
 #include "support/snapshot.h"
 #include "support/testdevice.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/base/database.h"
+#include "core/database.h"
 #include "link/base/frame.h"
 #include "server/server.h"
 

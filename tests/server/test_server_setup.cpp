@@ -1,6 +1,6 @@
 #include "serverfixture.h"
 
-#include "core/base/text.h"
+#include "core/text.h"
 #include "server/demodata.h"
 #include "server/options.h"
 

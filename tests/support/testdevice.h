@@ -1,15 +1,15 @@
 #pragma once
 
-#include "core/base/appdb.h"
-#include "core/base/applog.h"
-#include "core/base/database.h"
-#include "core/base/globals.h"
-#include "core/base/ini.h"
-#include "core/base/paths.h"
-#include "core/base/schema.h"
-#include "core/base/settings.h"
-#include "core/base/startup.h"
-#include "core/loadsettings.h"
+#include "core/appdb.h"
+#include "core/applog.h"
+#include "core/database.h"
+#include "core/globals.h"
+#include "core/ini.h"
+#include "core/paths.h"
+#include "core/schema.h"
+#include "core/settings.h"
+#include "core/startup.h"
+#include "shell/loadsettings.h"
 
 #include <QDate>
 #include <QDir>

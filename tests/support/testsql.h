@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/base/appdb.h"
-#include "core/base/database.h"
+#include "core/appdb.h"
+#include "core/database.h"
 
 #include <QSqlRecord>
 #include <QStringList>

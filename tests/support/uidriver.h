@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/dialogs.h"
+#include "shell/dialogs.h"
 #include "support/dialogs.h"
 
 #include <QAbstractButton>

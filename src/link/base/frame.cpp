@@ -1,6 +1,6 @@
 #include "frame.h"
 
-#include "core/base/text.h"
+#include "core/text.h"
 
 namespace mvpda {
 

@@ -1,7 +1,7 @@
 #include "download.h"
 
-#include "core/base/applog.h"
-#include "core/base/database.h"
+#include "core/applog.h"
+#include "core/database.h"
 #include "link/base/codes.h"
 #include "link/base/linkstate.h"
 

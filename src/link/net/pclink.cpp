@@ -1,9 +1,9 @@
 #include "pclink.h"
 
-#include "core/base/applog.h"
-#include "core/base/database.h"
-#include "core/base/settings.h"
-#include "core/base/wait.h"
+#include "core/applog.h"
+#include "core/database.h"
+#include "core/settings.h"
+#include "core/wait.h"
 #include "link/base/codes.h"
 #include "link/base/cp949.h"
 #include "link/base/linkstate.h"

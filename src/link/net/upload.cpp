@@ -1,9 +1,9 @@
 #include "upload.h"
 
-#include "core/base/appdb.h"
-#include "core/base/fixed.h"
-#include "core/base/settings.h"
-#include "core/base/wait.h"
+#include "core/appdb.h"
+#include "core/fixed.h"
+#include "core/settings.h"
+#include "core/wait.h"
 #include "link/base/codes.h"
 #include "link/base/frame.h"
 #include "pclink.h"

@@ -1,6 +1,6 @@
 #include "shipments.h"
 
-#include "core/base/database.h"
+#include "core/database.h"
 
 namespace mvpda {
 

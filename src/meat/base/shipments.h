@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/base/fixed.h"
+#include "core/fixed.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "slip.h"
 
-#include "core/base/money.h"
-#include "core/base/text.h"
+#include "core/money.h"
+#include "core/text.h"
 
 namespace mvpda {
 

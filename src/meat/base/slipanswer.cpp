@@ -1,6 +1,6 @@
 #include "slipanswer.h"
 
-#include "core/base/text.h"
+#include "core/text.h"
 #include "link/base/frame.h"
 
 namespace mvpda {

@@ -1,4 +1,4 @@
-#include "core/base/database.h"
+#include "core/database.h"
 #include "link/base/codes.h"
 #include "link/base/cp949.h"
 #include "link/base/frame.h"

@@ -2,7 +2,7 @@
 
 #include "ui_frmcalander.h"
 
-#include "core/base/globals.h"
+#include "core/globals.h"
 
 #include <QKeyEvent>
 #include <QTextCharFormat>

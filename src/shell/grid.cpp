@@ -1,6 +1,6 @@
 #include "grid.h"
 
-#include "core/base/fixed.h"
+#include "core/fixed.h"
 
 #include <QSqlError>
 #include <QSqlField>

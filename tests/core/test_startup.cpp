@@ -1,8 +1,8 @@
-#include "core/base/device.h"
-#include "core/base/ini.h"
-#include "core/base/paths.h"
-#include "core/base/settings.h"
-#include "core/base/startup.h"
+#include "core/device.h"
+#include "core/ini.h"
+#include "core/paths.h"
+#include "core/settings.h"
+#include "core/startup.h"
 
 #include <QDir>
 #include <QFileInfo>

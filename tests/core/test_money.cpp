@@ -1,4 +1,4 @@
-#include "core/base/money.h"
+#include "core/money.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "core/forms.h"
+#include "shell/forms.h"
 #include "link/base/linkstate.h"
 
 #include <QApplication>

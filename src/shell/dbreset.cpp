@@ -1,7 +1,7 @@
 #include "dbreset.h"
 
-#include "core/base/database.h"
-#include "core/base/schema.h"
+#include "core/database.h"
+#include "core/schema.h"
 
 #include <QFile>
 #include <QFileInfo>

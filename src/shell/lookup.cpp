@@ -1,9 +1,9 @@
 #include "lookup.h"
 
-#include "core/base/appdb.h"
-#include "core/base/fixed.h"
-#include "core/base/globals.h"
-#include "core/base/settings.h"
+#include "core/appdb.h"
+#include "core/fixed.h"
+#include "core/globals.h"
+#include "core/settings.h"
 #include "dialogs.h"
 #include "loadsettings.h"
 

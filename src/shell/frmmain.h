@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/base/database.h"
+#include "core/database.h"
 #include "link/net/download.h"
 #include "link/net/pclink.h"
 

@@ -1,7 +1,7 @@
 #include "loadsettings.h"
 
-#include "core/base/paths.h"
-#include "core/base/settings.h"
+#include "core/paths.h"
+#include "core/settings.h"
 
 #include <QApplication>
 #include <QLabel>

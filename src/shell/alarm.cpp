@@ -1,6 +1,6 @@
 #include "alarm.h"
 
-#include "core/base/paths.h"
+#include "core/paths.h"
 
 #include <QFileInfo>
 #include <QSoundEffect>

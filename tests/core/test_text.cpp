@@ -1,4 +1,4 @@
-#include "core/base/text.h"
+#include "core/text.h"
 
 #include <QDate>
 #include <QTest>

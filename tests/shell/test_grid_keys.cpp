@@ -1,7 +1,7 @@
-#include "core/base/database.h"
-#include "core/base/wait.h"
-#include "core/grid.h"
-#include "core/keys.h"
+#include "core/database.h"
+#include "core/wait.h"
+#include "shell/grid.h"
+#include "shell/keys.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>

@@ -2,8 +2,8 @@
 
 #include "ui_frmmsg.h"
 
-#include "core/base/globals.h"
-#include "core/base/paths.h"
+#include "core/globals.h"
+#include "core/paths.h"
 
 #include <QFileInfo>
 #include <QIcon>

@@ -3,9 +3,9 @@
 #include "ui_frmkeypad.h"
 
 #include "caretatend.h"
-#include "core/base/fixed.h"
-#include "core/base/globals.h"
-#include "core/base/text.h"
+#include "core/fixed.h"
+#include "core/globals.h"
+#include "core/text.h"
 #include "dialogs.h"
 #include "forms.h"
 #include "keys.h"

@@ -1,8 +1,8 @@
-#include "core/base/appdb.h"
-#include "core/base/globals.h"
-#include "core/base/ini.h"
-#include "core/base/settings.h"
-#include "core/frmmain.h"
+#include "core/appdb.h"
+#include "core/globals.h"
+#include "core/ini.h"
+#include "core/settings.h"
+#include "shell/frmmain.h"
 #include "support/snapshot.h"
 
 #include <QDate>

@@ -1,5 +1,5 @@
-#include "core/base/ini.h"
-#include "core/base/settings.h"
+#include "core/ini.h"
+#include "core/settings.h"
 
 #include <QTemporaryDir>
 #include <QTest>

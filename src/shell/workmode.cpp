@@ -1,6 +1,6 @@
 #include "workmode.h"
 
-#include "core/base/settings.h"
+#include "core/settings.h"
 
 #include <QApplication>
 #include <QCheckBox>

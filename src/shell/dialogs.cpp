@@ -1,7 +1,7 @@
 #include "dialogs.h"
 
-#include "core/base/globals.h"
-#include "core/base/wait.h"
+#include "core/globals.h"
+#include "core/wait.h"
 #include "forms.h"
 #include "frmkeypad.h"
 #include "frmmsg.h"

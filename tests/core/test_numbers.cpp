@@ -1,4 +1,4 @@
-#include "core/base/fixed.h"
+#include "core/fixed.h"
 
 #include <QTest>
 

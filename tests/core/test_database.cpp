@@ -1,7 +1,7 @@
-#include "core/base/applog.h"
-#include "core/base/database.h"
-#include "core/base/paths.h"
-#include "core/base/schema.h"
+#include "core/applog.h"
+#include "core/database.h"
+#include "core/paths.h"
+#include "core/schema.h"
 
 #include <QDate>
 #include <QDir>
