@@ -1,14 +1,12 @@
 // The item master download against a bare bulk insert of the same rows. Needs a running PC
 // server; bench/run.sh starts one. Prints one figure a line as "name value".
 
-#include "core/applog.h"
 #include "core/database.h"
-#include "core/paths.h"
-#include "core/schema.h"
 #include "downloadrun.h"
 #include "floorinsert.h"
 #include "samerows.h"
 #include "serveritems.h"
+#include "terminal/schema.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -41,7 +39,7 @@ double peakRssMib() {
 
 // A fresh terminal database with the program's schema.
 std::unique_ptr<Database> freshDatabase(const QString& name, const QString& file) {
-    auto db = std::make_unique<Database>(name, &WriteLog);
+    auto db = std::make_unique<Database>(name, Database::Logger());
     db->setFile(file);
     UpgradeDatabase(*db);
     return db;
@@ -76,13 +74,10 @@ int main(int argc, char* argv[]) {
     QTemporaryDir dir;
     if (!dir.isValid())
         return fail(QStringLiteral("cannot create a temporary folder"));
-    Paths().root = dir.path();
-    Paths().logDir = dir.path() + QStringLiteral("/");
-
     // The download runs first and the peak memory is taken right after it, so the rows the bulk
     // insert holds do not count as the terminal's.
-    auto terminal = freshDatabase(QStringLiteral("bench-terminal"),
-                                  dir.filePath(QStringLiteral("terminal.db")));
+    const QString terminalFile = dir.filePath(QStringLiteral("terminal.db"));
+    auto terminal = freshDatabase(QStringLiteral("bench-terminal"), terminalFile);
     const bench::DownloadRun download = bench::RunItemDownload(*terminal, port);
     const double peakMib = peakRssMib();
     if (!download.error.isEmpty())
@@ -98,12 +93,12 @@ int main(int argc, char* argv[]) {
             QStringLiteral("%1 items stored, the server holds %2").arg(stored).arg(rows.size()));
 
     const QString floorFile = dir.filePath(QStringLiteral("floor.db"));
-    auto floor = freshDatabase(QStringLiteral("bench-floor"), floorFile);
-    const std::optional<double> floorMs = bench::FloorInsertMs(*floor, rows);
+    freshDatabase(QStringLiteral("bench-floor"), floorFile);
+    const std::optional<double> floorMs = bench::FloorInsertMs(floorFile, rows);
     if (!floorMs)
         return fail(QStringLiteral("the bulk insert failed"));
-    floor.reset();
-    const int differing = bench::DifferingItemRows(terminal->connection(), floorFile);
+    terminal.reset();
+    const int differing = bench::DifferingItemRows(terminalFile, floorFile);
     if (differing != 0)
         return fail(
             QStringLiteral("downloaded and inserted items differ (%1 rows)").arg(differing));

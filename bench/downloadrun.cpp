@@ -1,8 +1,6 @@
 #include "downloadrun.h"
 
-#include "core/settings.h"
-#include "link/base/codes.h"
-#include "link/base/linkstate.h"
+#include "link/base/catalogue.h"
 #include "link/net/download.h"
 #include "link/net/pclink.h"
 
@@ -17,8 +15,6 @@ namespace {
 constexpr int ConnectWaitMs = 5000;
 constexpr int DownloadWaitMs = 600000;
 
-const QString ItemMarker = QStringLiteral("o_mm_item");
-
 // Counts the progress updates and notes when the item master is stored.
 class CountingView : public DownloadView {
 public:
@@ -32,8 +28,8 @@ public:
     void showStart(const QString&, int) override {}
     void showProgress(int) override { ++progressUpdates; }
     void showLine(const QString&) override {}
-    void showDone(const QString& marker) override {
-        if (marker == ItemMarker)
+    void showDone(const catalogue::Download& master) override {
+        if (master.table == QLatin1String("mm_items"))
             storedAfterNs = clock_.nsecsElapsed();
     }
 
@@ -46,23 +42,21 @@ private:
 };
 
 bool connectLink(PcLink& link, quint16 port) {
-    Settings.srv_ip = QStringLiteral("127.0.0.1");
-    Settings.srv_port = QString::number(port);
     QEventLoop loop;
     QObject::connect(&link, &PcLink::connectionChanged, &loop, &QEventLoop::quit);
     QObject::connect(&link.MySocket, &QAbstractSocket::errorOccurred, &loop, &QEventLoop::quit);
     QTimer::singleShot(ConnectWaitMs, &loop, &QEventLoop::quit);
-    link.Connect();
+    link.Connect(QStringLiteral("127.0.0.1"), QString::number(port));
     loop.exec();
-    return Connected;
+    return link.Connected();
 }
 
 } // namespace
 
 DownloadRun RunItemDownload(Database& db, quint16 port) {
     DownloadRun run;
-    PcLink link(db);
-    MasterDownload download(db);
+    PcLink link(db, {});
+    MasterDownload download(db, {});
     link.setDownloadHandler([&](const Frame& f) { return download.HandleFrame(f); });
     link.TimerQue.start();
     if (!connectLink(link, port)) {
@@ -74,17 +68,16 @@ DownloadRun RunItemDownload(Database& db, quint16 port) {
     QElapsedTimer clock;
     CountingView view(loop, clock);
     download.setView(&view);
-    DownloadScreenOpen = true;
     QObject::connect(&link.MySocket, &QAbstractSocket::disconnected, &loop, &QEventLoop::quit);
     QTimer::singleShot(DownloadWaitMs, &loop, &QEventLoop::quit);
     clock.start();
-    if (!link.SendFrame(QLatin1String(codes::to_pc::DownloadItems),
-                        QLatin1String(codes::to_pc::DownloadItems))) {
+    const QString request = catalogue::DownloadOf(QStringLiteral("mm_items")).request;
+    if (!link.SendFrame(request, request)) {
         run.error = QStringLiteral("cannot send the request");
         return run;
     }
     loop.exec();
-    DownloadScreenOpen = false;
+    download.setView(nullptr);
 
     run.progressUpdates = view.progressUpdates;
     if (view.storedAfterNs < 0)

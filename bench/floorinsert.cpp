@@ -1,16 +1,14 @@
 #include "floorinsert.h"
 
-#include "core/database.h"
-
 #include <QElapsedTimer>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 
 namespace mvpda::bench {
 
-std::optional<double> FloorInsertMs(Database& db, const ItemRows& rows) {
-    if (rows.isEmpty())
-        return std::nullopt;
-    QSqlDatabase& connection = db.connection();
+namespace {
+
+std::optional<double> insertAll(QSqlDatabase& connection, const ItemRows& rows) {
     QStringList marks;
     for (qsizetype i = 0; i < rows.first().size(); ++i)
         marks << QStringLiteral("?");
@@ -35,6 +33,23 @@ std::optional<double> FloorInsertMs(Database& db, const ItemRows& rows) {
     if (!connection.commit())
         return std::nullopt;
     return double(clock.nsecsElapsed()) / 1e6;
+}
+
+} // namespace
+
+std::optional<double> FloorInsertMs(const QString& file, const ItemRows& rows) {
+    if (rows.isEmpty())
+        return std::nullopt;
+    const QString name = QStringLiteral("bench-floor-insert");
+    std::optional<double> ms;
+    {
+        QSqlDatabase connection = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        connection.setDatabaseName(file);
+        if (connection.open())
+            ms = insertAll(connection, rows);
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ms;
 }
 
 } // namespace mvpda::bench

@@ -4,14 +4,11 @@
 
 #include <optional>
 
-namespace mvpda {
-class Database;
-}
-
 namespace mvpda::bench {
 
-// Milliseconds to store `rows` in the empty mm_items of `db` the cheapest way: one transaction
-// and one prepared statement with bound values. No value when a statement fails.
-std::optional<double> FloorInsertMs(Database& db, const ItemRows& rows);
+// Milliseconds to store `rows` in the empty mm_items of the database file the cheapest way: one
+// connection of its own, one transaction and one prepared statement with bound values. No value
+// when a statement fails.
+std::optional<double> FloorInsertMs(const QString& file, const ItemRows& rows);
 
 } // namespace mvpda::bench

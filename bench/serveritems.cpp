@@ -1,7 +1,7 @@
 #include "serveritems.h"
 
+#include "link/base/catalogue.h"
 #include "server/fieldtext.h"
-#include "server/tables.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -10,6 +10,10 @@
 namespace mvpda::bench {
 
 namespace {
+
+const QStringList& itemFields() {
+    return catalogue::DownloadOf(QStringLiteral("mm_items")).fields;
+}
 
 const QString ConnectionName = QStringLiteral("bench-server-items");
 
@@ -21,12 +25,11 @@ ItemRows readRows(QSqlDatabase db, QString& error) {
     }
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("select %1 from %2 order by rowid")
-                        .arg(ItemColumns(), server::table::Items))) {
+    if (!query.exec(QStringLiteral("select %1 from mm_items order by rowid").arg(ItemColumns()))) {
         error = query.lastError().text();
         return rows;
     }
-    const int count = int(server::ItemFields.size());
+    const int count = int(itemFields().size());
     while (query.next()) {
         QVariantList values;
         values.reserve(count);
@@ -41,7 +44,7 @@ ItemRows readRows(QSqlDatabase db, QString& error) {
 } // namespace
 
 QString ItemColumns() {
-    return server::ItemFields.join(QStringLiteral(", "));
+    return itemFields().join(QStringLiteral(", "));
 }
 
 ItemRows ReadServerItems(const QString& serverDbFile, QString& error) {

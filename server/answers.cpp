@@ -1,9 +1,9 @@
 #include "answers.h"
 
+#include "link/base/catalogue.h"
 #include "link/base/codes.h"
 #include "lookups.h"
 #include "pcframes.h"
-#include "tables.h"
 #include "webprices.h"
 
 namespace mvpda::server {
@@ -13,28 +13,28 @@ namespace {
 namespace in = codes::to_pc;
 namespace out = codes::from_pc;
 
-QByteArrayList answerWithRow(Database& db, const QString& code, const QString& table,
-                             const QStringList& fields, const QString& key) {
-    if (const auto row = FindRow(db, table, fields, fields.first(), key))
-        return {PcRowFrame(code, *row)};
+// The row of the requested key. An item or promotion the server does not know gets no answer
+// (one with empty fields would overwrite the terminal's row); a slip it does not know gets the
+// box count 0.
+QByteArrayList answerReply(Database& db, const catalogue::Reply& reply, const QString& key) {
+    const auto row = FindRow(db, reply.serverTable, reply.fields, reply.key, key);
+    if (row)
+        return {PcRowFrame(reply.answer, *row)};
+    if (reply.request == in::SlipCheck) {
+        QStringList notFound(reply.fields.size());
+        notFound.first() = QStringLiteral("0");
+        return {PcRowFrame(reply.answer, notFound)};
+    }
     return {};
 }
 
-QByteArrayList answerSlip(Database& db, const QString& prodNo) {
-    const auto row =
-        FindRow(db, table::ProductionSlips, SlipAnswerFields, QStringLiteral("prod_no"), prodNo);
-    // A box count of 0 tells the terminal the slip is not known here.
-    static const QStringList notFound = {QStringLiteral("0"), {}, {}, {}};
-    return {PcRowFrame(out::SlipAnswer, row.value_or(notFound))};
-}
-
 QByteArrayList answerWebPrices(Database& db, const QString& data) {
+    const catalogue::PriceLookup& prices = catalogue::WebPrices();
     const QList<QStringList> rows = FindWebPrices(db, ParseWebPriceRequest(data));
-    QByteArrayList frames = {PcFrame(out::WebPricesStart, out::WebPricesStart)};
+    QByteArrayList frames = {PcFrame(prices.start, prices.start)};
     for (const QStringList& row : rows)
-        frames << PcRowFrame(out::WebPriceRow, row);
-    frames << PcFrame(out::WebPricesEnd,
-                      rows.isEmpty() ? QString(out::WebPricesNone) : QStringLiteral("ok"));
+        frames << PcRowFrame(prices.row, row);
+    frames << PcFrame(prices.end, rows.isEmpty() ? prices.none : QStringLiteral("ok"));
     return frames;
 }
 
@@ -43,14 +43,12 @@ QByteArrayList answerWebPrices(Database& db, const QString& data) {
 std::optional<QByteArrayList> AnswerRequest(Database& db, const Frame& request) {
     if (request.code == in::Probe)
         return QByteArrayList{PcFrame(out::ProbeAnswer, out::ProbeAnswer)};
-    if (request.code == in::ItemRequest)
-        return answerWithRow(db, out::Item, table::Items, ItemFields, request.data);
-    if (request.code == in::PromotionRequest)
-        return answerWithRow(db, out::Promotion, table::Promotions, PromotionFields, request.data);
-    if (request.code == in::SlipCheck)
-        return answerSlip(db, request.data);
-    if (request.code == in::WebPriceRequest)
+    if (request.code == catalogue::WebPrices().request)
         return answerWebPrices(db, request.data);
+    for (const catalogue::Reply& reply : catalogue::Replies())
+        if (!reply.request.isEmpty() && !reply.serverTable.isEmpty() &&
+            request.code == reply.request)
+            return answerReply(db, reply, request.data);
     return std::nullopt;
 }
 

@@ -98,7 +98,7 @@ void ClientConnection::handle(const Frame& frame) {
             socket_->write(bytes);
         return;
     }
-    if (const MasterDownload* master = FindMasterDownload(frame.code)) {
+    if (const catalogue::Download* master = catalogue::DownloadRequested(frame.code)) {
         download_.emplace(db_, *master);
         return;
     }

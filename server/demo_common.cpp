@@ -2,6 +2,20 @@
 
 namespace mvpda::server::demo {
 
+QStringList TextRow(std::initializer_list<Text> texts) {
+    QStringList row;
+    for (const Text& text : texts)
+        row << text.value;
+    return row;
+}
+
+Rows TextRows(std::initializer_list<std::initializer_list<Text>> rows) {
+    Rows all;
+    for (const auto& row : rows)
+        all << TextRow(row);
+    return all;
+}
+
 QString Ean13(const QString& twelveDigits) {
     int sum = 0;
     for (int i = 0; i < 12; ++i)

@@ -3,7 +3,7 @@
 namespace mvpda::server::demo {
 
 Rows Vendors() {
-    return {
+    return TextRows({
         {"000101", "(주)농심 수도권물류", "123-81-10101", "02-820-7114", "김민수", "010-2345-1101"},
         {"000102", "오뚜기 경기남부대리점", "135-86-20202", "031-421-3300", "이정훈",
          "010-3456-2202"},
@@ -18,7 +18,7 @@ Rows Vendors() {
          "010-8901-7707"},
         {"000108", "제주감귤농협 서울센터", "616-82-80808", "064-762-7100", "강태호",
          "010-9012-8808"},
-    };
+    });
 }
 
 Rows Members(const QDate& today) {
@@ -59,19 +59,9 @@ Rows Members(const QDate& today) {
     };
     Rows rows;
     for (const Member& m : members)
-        rows << QStringList{m.code,
-                            m.name,
-                            m.pointRate,
-                            m.points,
-                            "0",
-                            "0",
-                            m.credit,
-                            m.deposit,
-                            m.bizNo,
-                            m.ceo,
-                            m.ceoTel,
-                            m.tel,
-                            DateThisYear(today, m.lastVisitDaysBack)};
+        rows << TextRow({m.code, m.name, m.pointRate, m.points, "0", "0", m.credit, m.deposit,
+                         m.bizNo, m.ceo, m.ceoTel, m.tel,
+                         DateThisYear(today, m.lastVisitDaysBack)});
     return rows;
 }
 

@@ -9,17 +9,17 @@ Rows Promotions(const QDate& today) {
         const char* costPrice;
     };
     const Promotion promotions[] = {
-        {Ean13("880104300101"), "3980", "3100"}, // 신라면
-        {Ean13("880104700105"), "1290", "980"},  // 햇반
-        {Ean13("880105600110"), "2690", "2050"}, // 코카콜라
-        {Ean13("880105000226"), "1990", "1600"}, // 카스
-        {"220001", "23800", "18500"},            // 한돈 삼겹살
+        {Ean13(QStringLiteral("880104300101")), "3980", "3100"}, // 신라면
+        {Ean13(QStringLiteral("880104700105")), "1290", "980"},  // 햇반
+        {Ean13(QStringLiteral("880105600110")), "2690", "2050"}, // 코카콜라
+        {Ean13(QStringLiteral("880105000226")), "1990", "1600"}, // 카스
+        {QStringLiteral("220001"), "23800", "18500"},            // 한돈 삼겹살
     };
     const QString from = DateThisYear(today, 3);
     const QString to = today.addDays(11).toString(QStringLiteral("yyyy-MM-dd"));
     Rows rows;
     for (const Promotion& p : promotions)
-        rows << QStringList{p.itemCd, from, "00:00:00", to, "23:59:59", p.salePrice, p.costPrice};
+        rows << TextRow({p.itemCd, from, "00:00:00", to, "23:59:59", p.salePrice, p.costPrice});
     return rows;
 }
 
@@ -69,10 +69,9 @@ Rows WebPrices(const QDate& today) {
     };
     Rows rows;
     for (const Record& r : records)
-        rows << QStringList{
-            r.shopCd,   r.shopNm,   Ean13(r.itemStem), r.itemNm, DateThisYear(today, r.daysBack),
-            r.buyPrice, r.buyCount, r.salePrice,       r.taxFg,  r.eventFg,
-            r.area,     r.size};
+        rows << TextRow({r.shopCd, r.shopNm, Ean13(QLatin1String(r.itemStem)), r.itemNm,
+                         DateThisYear(today, r.daysBack), r.buyPrice, r.buyCount, r.salePrice,
+                         r.taxFg, r.eventFg, r.area, r.size});
     return rows;
 }
 

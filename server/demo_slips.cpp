@@ -55,8 +55,8 @@ QList<DemoSlip> DemoSlips(const QDate& today) {
 demo::Rows demo::ProductionSlips(const QDate& today) {
     Rows rows;
     for (const KnownSlip& s : KnownSlips)
-        rows << QStringList{slipNumber(yymmdd(today, s.daysBack), s.code, s.grams, s.serial),
-                            s.boxes, s.code, s.itemNm, s.idNo};
+        rows << TextRow({slipNumber(yymmdd(today, s.daysBack), s.code, s.grams, s.serial), s.boxes,
+                         s.code, s.itemNm, s.idNo});
     return rows;
 }
 

@@ -2,6 +2,8 @@
 
 #include "core/database.h"
 #include "demorows.h"
+#include "link/base/catalogue.h"
+#include "link/base/codes.h"
 #include "schema.h"
 #include "statements.h"
 
@@ -9,40 +11,52 @@ namespace mvpda::server {
 
 namespace {
 
-bool insertRow(Database& db, const QString& table, const QStringList& row) {
-    return db.ExecSqlNoCommit(db.QyInsert, sql::Insert(table, DataTableColumns(table)),
-                              QVariantList(row.begin(), row.end()));
-}
+using namespace Qt::StringLiterals;
 
-bool insertRows(Database& db, const QString& table, const demo::Rows& rows) {
-    for (const QStringList& row : rows)
-        if (!insertRow(db, table, row))
-            return false;
-    return true;
-}
+// The rows of a demo table hold the table's columns in order, or those of one of its answers.
+class DemoInserts {
+public:
+    explicit DemoInserts(Transaction& transaction) : transaction_(transaction) {}
+
+    bool row(const QString& table, const QStringList& values, const QStringList& columns = {}) {
+        return transaction_.exec(
+            sql::Insert(table, columns.isEmpty() ? DataTableColumns(table) : columns),
+            QVariantList(values.begin(), values.end()));
+    }
+    bool rows(const QString& table, const demo::Rows& rows, const QStringList& columns = {}) {
+        for (const QStringList& values : rows)
+            if (!row(table, values, columns))
+                return false;
+        return true;
+    }
+
+private:
+    Transaction& transaction_;
+};
 
 // One at a time: a benchmark's item master of 100,000 rows need not be held in memory.
-bool insertGeneratedItems(Database& db, qsizetype count) {
+bool insertGeneratedItems(DemoInserts& insert, qsizetype count) {
     for (int serial = 1; serial <= count; ++serial)
-        if (!insertRow(db, table::Items, demo::GeneratedItem(serial)))
+        if (!insert.row(u"mm_items"_s, demo::GeneratedItem(serial)))
             return false;
     return true;
 }
 
-bool insertAll(Database& db, int itemCount, const QDate& today) {
+bool insertAll(DemoInserts& insert, int itemCount, const QDate& today) {
     const demo::Rows items = demo::Items();
-    return insertRows(db, table::Items, items) &&
-           insertGeneratedItems(db, itemCount - items.size()) &&
-           insertRows(db, table::Vendors, demo::Vendors()) &&
-           insertRows(db, table::Members, demo::Members(today)) &&
-           insertRows(db, table::IdMaster, demo::IdNumbers(today)) &&
-           insertRows(db, table::MeatKinds, demo::MeatKinds()) &&
-           insertRows(db, table::MeatSubKinds, demo::MeatSubKinds()) &&
-           insertRows(db, table::Sexes, demo::Sexes()) &&
-           insertRows(db, table::Parts, demo::Parts()) &&
-           insertRows(db, table::Promotions, demo::Promotions(today)) &&
-           insertRows(db, table::WebPrices, demo::WebPrices(today)) &&
-           insertRows(db, table::ProductionSlips, demo::ProductionSlips(today));
+    const catalogue::Reply& promotion = catalogue::ReplyTo(codes::to_pc::PromotionRequest);
+    const catalogue::Reply& slip = catalogue::ReplyTo(codes::to_pc::SlipCheck);
+    return insert.rows(u"mm_items"_s, items) &&
+           insertGeneratedItems(insert, itemCount - items.size()) &&
+           insert.rows(u"mm_com"_s, demo::Vendors()) &&
+           insert.rows(u"mm_cust"_s, demo::Members(today)) &&
+           insert.rows(u"ds_id_mst"_s, demo::IdNumbers(today)) &&
+           insert.rows(u"ds_big"_s, demo::MeatKinds()) &&
+           insert.rows(u"ds_yuk"_s, demo::MeatSubKinds()) &&
+           insert.rows(u"ds_sex"_s, demo::Sexes()) && insert.rows(u"ds_part"_s, demo::Parts()) &&
+           insert.rows(promotion.serverTable, demo::Promotions(today), promotion.fields) &&
+           insert.rows(catalogue::WebPrices().serverTable, demo::WebPrices(today)) &&
+           insert.rows(slip.serverTable, demo::ProductionSlips(today));
 }
 
 } // namespace
@@ -53,13 +67,11 @@ DemoLoad LoadDemoData(Database& db, int itemCount, const QDate& today) {
         return DemoLoad::Failed;
     if (!*empty)
         return DemoLoad::AlreadyHoldsData;
-    if (!db.StartTransaction())
+    Transaction transaction(db);
+    DemoInserts insert(transaction);
+    if (!insertAll(insert, itemCount, today))
         return DemoLoad::Failed;
-    if (!insertAll(db, itemCount, today)) {
-        db.RollbackTransaction();
-        return DemoLoad::Failed;
-    }
-    return db.CommitTransaction() ? DemoLoad::Loaded : DemoLoad::Failed;
+    return transaction.commit() ? DemoLoad::Loaded : DemoLoad::Failed;
 }
 
 } // namespace mvpda::server

@@ -10,6 +10,16 @@ namespace mvpda::server::demo {
 
 using Rows = QList<QStringList>;
 
+// A text of a demo row: a UTF-8 literal or a text made at run time.
+struct Text {
+    Text(const char* utf8) : value(QString::fromUtf8(utf8)) {}
+    Text(QString text) : value(std::move(text)) {}
+    QString value;
+};
+
+QStringList TextRow(std::initializer_list<Text> texts);
+Rows TextRows(std::initializer_list<std::initializer_list<Text>> rows);
+
 Rows Items();
 // An item with a 13-digit code and a Korean name; serials from 1 give distinct codes.
 QStringList GeneratedItem(int serial);
@@ -27,6 +37,7 @@ Rows ProductionSlips(const QDate& today);
 // An EAN-13 code: the twelve digits given and their check digit.
 QString Ean13(const QString& twelveDigits);
 // `daysBack` days before today, but not before the first of January of today's year.
-QString DateThisYear(const QDate& today, int daysBack, const QString& format = "yyyy-MM-dd");
+QString DateThisYear(const QDate& today, int daysBack,
+                     const QString& format = QStringLiteral("yyyy-MM-dd"));
 
 } // namespace mvpda::server::demo

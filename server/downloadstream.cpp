@@ -12,7 +12,7 @@ constexpr int PageRows = 500;
 
 } // namespace
 
-DownloadStream::DownloadStream(Database& db, const MasterDownload& master)
+DownloadStream::DownloadStream(Database& db, const catalogue::Download& master)
     : db_(db), master_(master) {
     // A table that cannot be read goes out as an empty master.
     if (db_.OpenQuery(db_.QySelect, QStringLiteral("select count(*), coalesce(max(rowid), 0) "
@@ -30,7 +30,7 @@ bool DownloadStream::fill(QByteArray& out, qsizetype budget) {
         switch (step_) {
         case Step::Start:
             out += PcFrame(master_.start,
-                           master_.countInStart ? QString::number(rowCount_) : master_.start);
+                           master_.counted ? QString::number(rowCount_) : master_.start);
             step_ = Step::Rows;
             break;
         case Step::Rows:

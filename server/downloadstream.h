@@ -1,6 +1,6 @@
 #pragma once
 
-#include "masters.h"
+#include "link/base/catalogue.h"
 
 #include <QByteArray>
 
@@ -15,13 +15,13 @@ namespace mvpda::server {
 // stream was opened; the start frame's count matches them.
 class DownloadStream {
 public:
-    DownloadStream(Database& db, const MasterDownload& master);
+    DownloadStream(Database& db, const catalogue::Download& master);
 
     // Appends frames to `out` until it holds at least `budget` bytes or the end frame is in it.
     // False once the end frame has been written.
     bool fill(QByteArray& out, qsizetype budget);
 
-    const MasterDownload& master() const { return master_; }
+    const catalogue::Download& master() const { return master_; }
     qint64 rowsWritten() const { return rowsWritten_; }
 
 private:
@@ -30,7 +30,7 @@ private:
     enum class Step { Start, Rows, End, Done };
 
     Database& db_;
-    const MasterDownload& master_;
+    const catalogue::Download& master_;
     Step step_ = Step::Start;
     qint64 rowCount_ = 0;
     qint64 lastRowid_ = 0; // rows up to here are written

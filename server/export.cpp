@@ -1,6 +1,7 @@
 #include "export.h"
 
 #include "core/database.h"
+#include "link/base/statements.h"
 #include "uploadkinds.h"
 
 #include <QDir>
@@ -34,14 +35,14 @@ bool ExportUploads(Database& db, const QString& folder, QString& error) {
         error = QStringLiteral("cannot create %1").arg(folder);
         return false;
     }
-    for (const UploadKind& kind : UploadKinds()) {
-        const QStringList columns = kind.fields + QStringList{ReceivedAtColumn};
-        if (!db.OpenQuery(db.QySelect, QStringLiteral("select %1 from %2 order by rowid")
-                                           .arg(columns.join(QStringLiteral(", ")), kind.table))) {
-            error = QStringLiteral("cannot read %1").arg(kind.table);
+    for (const TableSpec& table : UploadTables()) {
+        const QStringList& columns = table.columns;
+        if (!db.OpenQuery(db.QySelect,
+                          sql::Select(columns, table.name) + QStringLiteral(" order by rowid"))) {
+            error = QStringLiteral("cannot read %1").arg(table.name);
             return false;
         }
-        QFile file(QDir(folder).filePath(kind.table + QStringLiteral(".csv")));
+        QFile file(QDir(folder).filePath(table.name + QStringLiteral(".csv")));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             error = QStringLiteral("cannot write %1").arg(file.fileName());
             return false;

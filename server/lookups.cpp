@@ -8,7 +8,7 @@ namespace mvpda::server {
 
 std::optional<QStringList> FindRow(Database& db, const QString& table, const QStringList& fields,
                                    const QString& keyColumn, const QString& key) {
-    if (!db.OpenQuery(db.QySelect, sql::SelectWhere(table, fields, keyColumn), {key}))
+    if (!db.OpenQuery(db.QySelect, sql::SelectWhere(fields, table, keyColumn), {key}))
         return std::nullopt;
     std::optional<QStringList> row;
     if (db.QySelect.next())

@@ -7,10 +7,7 @@
 namespace mvpda::server {
 
 QList<TableSpec> ServerTables() {
-    QList<TableSpec> tables = DataTables();
-    for (const UploadKind& kind : UploadKinds())
-        tables << UploadTable(kind);
-    return tables;
+    return DataTables() + UploadTables();
 }
 
 bool CreateServerSchema(Database& db) {
@@ -20,20 +17,16 @@ bool CreateServerSchema(Database& db) {
         if (const QString index = sql::CreateLookupIndex(spec); !index.isEmpty())
             statements << index;
     }
-    if (!db.StartTransaction())
-        return false;
-    for (const QString& statement : statements) {
-        if (!db.ExecSqlNoCommit(db.QyInsert, statement)) {
-            db.RollbackTransaction();
+    Transaction transaction(db);
+    for (const QString& statement : statements)
+        if (!transaction.exec(statement))
             return false;
-        }
-    }
-    return db.CommitTransaction();
+    return transaction.commit();
 }
 
 std::optional<bool> DatabaseIsEmpty(Database& db) {
     for (const TableSpec& spec : ServerTables()) {
-        if (!db.OpenQuery(db.QySelect, sql::CountRows(spec.name)) || !db.QySelect.next())
+        if (!db.OpenQuery(db.QySelect, sql::Count(spec.name)) || !db.QySelect.next())
             return std::nullopt;
         const bool holdsRows = db.QySelect.value(0).toLongLong() > 0;
         db.QySelect.finish();

@@ -1,18 +1,22 @@
 #pragma once
 
+#include "link/base/statements.h"
 #include "tables.h"
 
 // Statement texts built from the program's own table and column names; every value a statement
-// needs is a "?" placeholder bound when it runs.
+// needs is a "?" placeholder bound when it runs. The terminal's statements serve the server too;
+// these are those of the server's own tables.
 namespace mvpda::server::sql {
+
+using mvpda::sql::Columns;
+using mvpda::sql::Count;
+using mvpda::sql::Insert;
+using mvpda::sql::Select;
+using mvpda::sql::SelectWhere;
 
 QString CreateTable(const TableSpec& spec);
 // No text when the table needs no extra index.
 QString CreateLookupIndex(const TableSpec& spec);
-QString CountRows(const QString& table);
-// select <columns> from <table> where <keyColumn> = ?
-QString SelectWhere(const QString& table, const QStringList& columns, const QString& keyColumn);
-QString Insert(const QString& table, const QStringList& columns);
 // An insert that replaces the columns of a row whose key is already stored.
 QString Upsert(const QString& table, const QStringList& columns, const QStringList& key);
 

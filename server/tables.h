@@ -14,29 +14,14 @@ struct TableSpec {
     QStringList lookup; // columns of an extra index for look-ups; empty for none
 };
 
-namespace table {
-inline const QString Items = QStringLiteral("mm_items");
-inline const QString Promotions = QStringLiteral("mm_bar");
-inline const QString ProductionSlips = QStringLiteral("ds_prod_slip");
-inline const QString WebPrices = QStringLiteral("web_price");
-inline const QString IdMaster = QStringLiteral("ds_id_mst");
-inline const QString MeatKinds = QStringLiteral("ds_big");
-inline const QString MeatSubKinds = QStringLiteral("ds_yuk");
-inline const QString Sexes = QStringLiteral("ds_sex");
-inline const QString Parts = QStringLiteral("ds_part");
-inline const QString Vendors = QStringLiteral("mm_com");
-inline const QString Members = QStringLiteral("mm_cust");
-} // namespace table
+// Besides the uploaded columns every stored row keeps the moment it was received.
+inline const QString ReceivedAtColumn = QStringLiteral("received_at");
 
-// Fields of the answers to single requests, in frame order.
-extern const QStringList ItemFields;       // "x35" and the item master rows
-extern const QStringList PromotionFields;  // "x57"
-extern const QStringList SlipAnswerFields; // "xxx36"
-extern const QStringList WebPriceFields;   // "x66" rows
-
-// Masters, promotions, production slips and web prices: everything the server hands out.
-const QList<TableSpec>& DataTables();
-// The columns of one of the DataTables().
+// Everything the server hands out, as the catalogue describes it: the masters the terminal
+// downloads (with the terminal's columns, each code once), the tables of the single answers and
+// the web prices.
+QList<TableSpec> DataTables();
+// The columns of one of the DataTables(); empty for another name.
 QStringList DataTableColumns(const QString& name);
 
 // Prices (_pp), counts (_cc, _cnt), amounts (_amt), weights (_wt), points (_pt) and rates (_rto)

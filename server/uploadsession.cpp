@@ -27,7 +27,7 @@ UploadSession::UploadSession(Database& db, ServerLog log, QString peer)
     : db_(db), log_(std::move(log)), peer_(std::move(peer)) {}
 
 std::optional<QByteArray> UploadSession::take(const UploadFrame& frame, const QString& data) {
-    const UploadKind& kind = *frame.kind;
+    const catalogue::Upload& kind = *frame.kind;
     switch (frame.part) {
     case UploadPart::Start: {
         storeUnfinished(QStringLiteral("the count frame of ") + kind.name);
@@ -46,10 +46,10 @@ std::optional<QByteArray> UploadSession::take(const UploadFrame& frame, const QS
         upload_.reset();
         if (!store(upload, {}))
             return std::nullopt;
-        const std::optional<QString> ack = AcknowledgementFor(kind, data);
-        if (!ack)
+        const QString ack = kind.ackFor(data);
+        if (ack.isEmpty())
             return std::nullopt;
-        return PcFrame(*ack, *ack);
+        return PcFrame(ack, ack);
     }
     }
     return std::nullopt;
@@ -59,7 +59,8 @@ void UploadSession::close() {
     storeUnfinished(QStringLiteral("the end of the connection"));
 }
 
-UploadSession::Upload& UploadSession::running(const UploadKind& kind, const QString& missingStart) {
+UploadSession::Upload& UploadSession::running(const catalogue::Upload& kind,
+                                              const QString& missingStart) {
     if (upload_ && upload_->kind == &kind)
         return *upload_;
     storeUnfinished(kind.name + u' ' + missingStart);
@@ -91,17 +92,18 @@ bool UploadSession::store(const Upload& upload, const QString& note) {
     return true;
 }
 
-QStringList UploadSession::rowFields(const UploadKind& kind, const QString& data) {
+QStringList UploadSession::rowFields(const catalogue::Upload& kind, const QString& data) {
+    const qsizetype expected = kind.rowFields().size();
     QStringList fields = data.split(QLatin1Char(EOT));
     // Every field of a terminal row is followed by EOT, the last one included.
     if (fields.size() > 1 && fields.last().isEmpty())
         fields.removeLast();
-    if (fields.size() > kind.fields.size())
+    if (fields.size() > expected)
         log_(QStringLiteral("%1 %2 row with %3 fields; the last %4 are not stored")
                  .arg(peer_, kind.name)
                  .arg(fields.size())
-                 .arg(fields.size() - kind.fields.size()));
-    fields.resize(kind.fields.size());
+                 .arg(fields.size() - expected));
+    fields.resize(expected);
     for (QString& field : fields)
         field = NotNull(field);
     return fields;

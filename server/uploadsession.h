@@ -26,16 +26,16 @@ public:
 
 private:
     struct Upload {
-        const UploadKind* kind;
+        const catalogue::Upload* kind;
         std::optional<qint64> announced; // by the count frame
         QList<QStringList> rows;
     };
 
     // The running upload of this kind, opened when none is running.
-    Upload& running(const UploadKind& kind, const QString& missingStart);
+    Upload& running(const catalogue::Upload& kind, const QString& missingStart);
     void storeUnfinished(const QString& reason);
     bool store(const Upload& upload, const QString& note);
-    QStringList rowFields(const UploadKind& kind, const QString& data);
+    QStringList rowFields(const catalogue::Upload& kind, const QString& data);
 
     Database& db_;
     ServerLog log_;

@@ -5,22 +5,19 @@
 
 namespace mvpda::server {
 
-bool StoreUpload(Database& db, const UploadKind& kind, const QList<QStringList>& rows,
+bool StoreUpload(Database& db, const catalogue::Upload& kind, const QList<QStringList>& rows,
                  const QDateTime& receivedAt) {
-    const QStringList columns = UploadTable(kind).columns;
-    const QString statement = sql::Upsert(kind.table, columns, kind.key);
+    const TableSpec table = UploadTable(kind);
+    const QString statement = sql::Upsert(table.name, table.columns, table.key);
     const QString received = receivedAt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    if (!db.StartTransaction())
-        return false;
+    Transaction transaction(db);
     for (const QStringList& row : rows) {
         QVariantList values(row.begin(), row.end());
         values << received;
-        if (!db.ExecSqlNoCommit(db.QyInsert, statement, values)) {
-            db.RollbackTransaction();
+        if (!transaction.exec(statement, values))
             return false;
-        }
     }
-    return db.CommitTransaction();
+    return transaction.commit();
 }
 
 } // namespace mvpda::server

@@ -2,8 +2,9 @@
 
 #include "core/database.h"
 #include "fieldtext.h"
+#include "link/base/catalogue.h"
 #include "link/base/frame.h"
-#include "tables.h"
+#include "statements.h"
 
 #include <QRegularExpression>
 
@@ -28,16 +29,18 @@ WebPriceQuery ParseWebPriceRequest(const QString& data) {
 }
 
 QList<QStringList> FindWebPrices(Database& db, const WebPriceQuery& query) {
+    const catalogue::PriceLookup& prices = catalogue::WebPrices();
     const QString statement =
-        QStringLiteral("select %1 from %2 where item_cd = ? and (? = '' or ad_si_do = ?) "
-                       "and (? = '' or shop_size = ?) order by rowid")
-            .arg(WebPriceFields.join(QStringLiteral(", ")), table::WebPrices);
+        sql::Select(prices.fields, prices.serverTable) +
+        QStringLiteral(" where %1 = ? and (? = '' or ad_si_do = ?) and (? = '' or shop_size = ?) "
+                       "order by rowid")
+            .arg(prices.serverKey);
     QList<QStringList> rows;
     if (!db.OpenQuery(db.QySelect, statement,
                       {query.itemCd, query.area, query.area, query.sizeRange, query.sizeRange}))
         return rows;
     while (db.QySelect.next())
-        rows << RowFields(db.QySelect, 0, int(WebPriceFields.size()));
+        rows << RowFields(db.QySelect, 0, int(prices.fields.size()));
     db.QySelect.finish();
     return rows;
 }

@@ -1,14 +1,16 @@
 #include "core/startup.h"
-#include "shell/dialogs.h"
-#include "shell/frmmain.h"
 #include "link/linkscreens.h"
 #include "meat/meatscreens.h"
+#include "shell/dialogs.h"
+#include "shell/frmmain.h"
 #include "store/storescreens.h"
+#include "terminal/terminal.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QMessageBox>
 #include <QStyleFactory>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -54,22 +56,26 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("mvpda"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
-    mvpda::TFrmMain frmMain(deviceRoot);
+    mvpda::Terminal terminal;
+    mvpda::TFrmMain frmMain(terminal, deviceRoot);
     switch (frmMain.startResult()) {
     case mvpda::TFrmMain::Start::AlreadyRunning:
-        std::fprintf(stderr, "mvpda: %s\n", qPrintable(QStringLiteral("이미 실행 중입니다.")));
+        std::fprintf(stderr, "mvpda: %s\n", qPrintable(frmMain.startMessage()));
         return 1;
     case mvpda::TFrmMain::Start::Failed:
-        reportStartFailure(frmMain.startError());
+        reportStartFailure(frmMain.startMessage());
         return 2;
     case mvpda::TFrmMain::Start::Running:
         break;
     }
-    mvpda::CreateCommonDialogs();
+    mvpda::CreateCommonDialogs(terminal);
     mvpda::RegisterLinkScreens();
     mvpda::RegisterStoreScreens();
     mvpda::RegisterMeatScreens();
     frmMain.show();
+    if (!frmMain.startMessage().isEmpty())
+        QTimer::singleShot(0, &frmMain,
+                           [&frmMain] { mvpda::ShowMsg(frmMain.startMessage(), false); });
     const int status = app.exec();
     mvpda::DestroyCommonDialogs();
     return status;

@@ -27,8 +27,8 @@ void Database::setFile(const QString& nativeFile) {
 void Database::close() {
     QySelect.finish();
     QyInsert.finish();
-    if (inTransaction_)
-        RollbackTransaction();
+    if (owner_)
+        rollbackOpenTransaction();
     // Prepared statements keep the file busy; drop them with the connection.
     QySelect = QSqlQuery();
     QyInsert = QSqlQuery();
@@ -47,11 +47,15 @@ bool Database::ensureOpen() {
     return true;
 }
 
-bool Database::fail(const QString& sql) {
+bool Database::fail(const QString& sql) const {
     // A log that cannot be written must not change the answer: the statement failed.
     if (logger_)
         logger_(sql);
     return false;
+}
+
+bool Database::refuse(const QString& sql) const {
+    return fail(QStringLiteral("[다른 작업의 트랜잭션 진행 중] ") + sql);
 }
 
 bool Database::run(QSqlQuery& query, const QString& sql, const QVariantList& values) {
@@ -82,40 +86,33 @@ bool Database::OpenQuery(QSqlQuery& query, const QString& sql, const QVariantLis
     return true;
 }
 
-bool Database::ExecSql(QSqlQuery& query, const QString& sql, const QVariantList& values) {
-    if (!ensureOpen())
-        return fail(sql);
-    if (inTransaction_)
-        RollbackTransaction();
-    if (!db_.transaction())
-        return fail(sql);
-    inTransaction_ = true;
-    if (!run(query, sql, values)) {
-        query.finish();
-        RollbackTransaction();
-        return fail(sql);
+std::optional<QList<QSqlRecord>> Database::SelectRecords(const QString& sql,
+                                                         const QVariantList& values) {
+    if (!OpenQuery(QySelect, sql, values))
+        return std::nullopt;
+    QList<QSqlRecord> records;
+    while (QySelect.next())
+        records << QySelect.record();
+    const bool failed = QySelect.lastError().isValid();
+    QySelect.finish();
+    if (failed) {
+        fail(sql);
+        return std::nullopt;
     }
-    query.finish();
-    if (!db_.commit()) {
-        RollbackTransaction();
-        return fail(sql);
-    }
-    inTransaction_ = false;
-    return true;
+    return records;
 }
 
-bool Database::ExecSqlNoCommit(QSqlQuery& query, const QString& sql, const QVariantList& values) {
-    if (!ensureOpen())
+bool Database::ExecSql(QSqlQuery& query, const QString& sql, const QVariantList& values) {
+    if (owner_)
+        return refuse(sql);
+    if (!ensureOpen() || !db_.transaction())
         return fail(sql);
-    if (!inTransaction_) {
-        if (!db_.transaction())
-            return fail(sql);
-        inTransaction_ = true;
-    }
-    if (!run(query, sql, values))
-        return fail(sql);
+    const bool done = run(query, sql, values);
     query.finish();
-    return true;
+    if (done && db_.commit())
+        return true;
+    db_.rollback();
+    return fail(sql);
 }
 
 bool Database::TableExists(const QString& name) {
@@ -140,32 +137,62 @@ bool Database::ColumnExists(const QString& table, const QString& column) {
     return found;
 }
 
-bool Database::StartTransaction() {
+QStringList Database::ColumnNames(const QString& table) {
+    QStringList names;
     if (!ensureOpen())
-        return false;
-    if (inTransaction_)
-        RollbackTransaction();
-    inTransaction_ = db_.transaction();
-    return inTransaction_;
+        return names;
+    const QSqlRecord record = db_.record(table);
+    for (int i = 0; i < record.count(); ++i)
+        names << record.fieldName(i);
+    return names;
 }
 
-bool Database::CommitTransaction() {
-    if (!inTransaction_)
-        return false;
-    if (!db_.commit()) {
-        RollbackTransaction();
-        return false;
-    }
-    inTransaction_ = false;
-    return true;
-}
-
-void Database::RollbackTransaction() {
-    if (!inTransaction_)
-        return;
+void Database::rollbackOpenTransaction() {
     QyInsert.finish();
     db_.rollback();
-    inTransaction_ = false;
+    owner_ = nullptr;
+}
+
+Transaction::Transaction(Database& db) : db_(db) {
+    if (db_.owner_) {
+        db_.refuse(QStringLiteral("begin transaction"));
+        return;
+    }
+    if (!db_.ensureOpen() || !db_.db_.transaction()) {
+        db_.fail(QStringLiteral("begin transaction"));
+        return;
+    }
+    db_.owner_ = this;
+}
+
+Transaction::~Transaction() {
+    rollback();
+}
+
+bool Transaction::exec(const QString& sql, const QVariantList& values) {
+    if (!isOpen())
+        return db_.refuse(sql);
+    const bool done = db_.run(db_.QyInsert, sql, values);
+    db_.QyInsert.finish();
+    return done || db_.fail(sql);
+}
+
+bool Transaction::commit() {
+    if (!isOpen())
+        return false;
+    QSqlDatabase& connection = db_.db_;
+    db_.QyInsert.finish();
+    if (connection.commit()) {
+        db_.owner_ = nullptr;
+        return true;
+    }
+    db_.rollbackOpenTransaction();
+    return false;
+}
+
+void Transaction::rollback() {
+    if (isOpen())
+        db_.rollbackOpenTransaction();
 }
 
 } // namespace mvpda

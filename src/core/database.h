@@ -1,18 +1,23 @@
 #pragma once
 
+#include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariantList>
 
 #include <functional>
+#include <optional>
 
 namespace mvpda {
 
-// The one SQLite connection with its one transaction and the two queries every statement runs
-// through: QySelect for reads, QyInsert for writes. Values are always bound parameters; the
-// statement text holds only the program's own names and constants. A failing statement is
-// logged once and reported as false.
+class Transaction;
+
+// The one SQLite connection and the two queries every statement runs through: QySelect for
+// reads, QyInsert for writes. Values are always bound parameters; the statement text holds only
+// the program's own names and constants. A failing statement is logged once and reported as
+// false.
 class Database {
 public:
     using Logger = std::function<bool(const QString&)>;
@@ -24,39 +29,64 @@ public:
 
     // Closes the connection and points it at another file; it opens on the first statement.
     void setFile(const QString& nativeFile);
+    // Rolls back an open transaction and closes the connection.
     void close();
 
     QSqlQuery QySelect;
     QSqlQuery QyInsert;
 
     bool OpenQuery(QSqlQuery& query, const QString& sql, const QVariantList& values = {});
-    // One statement in a committed transaction of its own; ends any open one first.
+    // Every row of a read on QySelect, which is closed again; no value when the read failed.
+    std::optional<QList<QSqlRecord>> SelectRecords(const QString& sql,
+                                                   const QVariantList& values = {});
+    // One statement in a committed transaction of its own. Refused (logged, false) while a
+    // Transaction is open: its owner alone decides how it ends.
     bool ExecSql(QSqlQuery& query, const QString& sql, const QVariantList& values = {});
-    // Runs inside the open transaction, starting one when none is open; no commit.
-    bool ExecSqlNoCommit(QSqlQuery& query, const QString& sql, const QVariantList& values = {});
 
     bool TableExists(const QString& name);
     // True when the column name occurs anywhere in the table's CREATE text.
     bool ColumnExists(const QString& table, const QString& column);
+    // The table's columns; empty when it does not exist.
+    QStringList ColumnNames(const QString& table);
 
-    bool inTransaction() const { return inTransaction_; }
-    // Rolls back an open transaction, then starts a new one.
-    bool StartTransaction();
-    // Commits the open transaction; rolls back when the commit fails.
-    bool CommitTransaction();
-    void RollbackTransaction();
-
-    QSqlDatabase& connection() { return db_; }
+    bool inTransaction() const { return owner_ != nullptr; }
 
 private:
+    friend class Transaction;
+
     bool ensureOpen();
     bool run(QSqlQuery& query, const QString& sql, const QVariantList& values);
-    bool fail(const QString& sql);
+    bool fail(const QString& sql) const;
+    bool refuse(const QString& sql) const;
+    void rollbackOpenTransaction();
 
     QString connectionName_;
     QSqlDatabase db_;
     Logger logger_;
-    bool inTransaction_ = false;
+    const Transaction* owner_ = nullptr;
+};
+
+// A transaction and its owner. The owner's statements run inside it through exec(); every other
+// write is refused while it is open, so no one else can commit or roll back the owner's work.
+// Rolled back unless committed.
+class Transaction {
+public:
+    // Begins the transaction; isOpen() is false (and the reason logged) when another one is
+    // open or it could not begin.
+    explicit Transaction(Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    bool isOpen() const { return db_.owner_ == this; }
+    // One statement inside the transaction; a failure is logged and leaves it open.
+    bool exec(const QString& sql, const QVariantList& values = {});
+    // False, with everything rolled back, when it is not open or the commit failed.
+    bool commit();
+    void rollback();
+
+private:
+    Database& db_;
 };
 
 } // namespace mvpda

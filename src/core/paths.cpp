@@ -31,13 +31,4 @@ QString NativePath(const QString& root, const QString& devicePath) {
     return base + relative;
 }
 
-DevicePaths& Paths() {
-    static DevicePaths paths;
-    return paths;
-}
-
-QString NativePath(const QString& devicePath) {
-    return NativePath(Paths().root, devicePath);
-}
-
 } // namespace mvpda

@@ -27,8 +27,4 @@ DevicePaths DerivePaths(const QString& root, const QString& baseDir);
 // used as it is.
 QString NativePath(const QString& root, const QString& devicePath);
 
-// The folders of the running program.
-DevicePaths& Paths();
-QString NativePath(const QString& devicePath);
-
 } // namespace mvpda

@@ -1,12 +1,9 @@
 #include "settings.h"
 
 #include "ini.h"
-#include "paths.h"
 #include "text.h"
 
 namespace mvpda {
-
-SettingsRecord Settings;
 
 SettingsRecord ReadSettings(const QString& file) {
     SettingsRecord s;
@@ -38,10 +35,6 @@ SettingsRecord ReadSettings(const QString& file) {
     s.get_part_cd = flag("get_part_cd", s.get_part_cd);
     s.sale_server_chk = flag("sale_server_chk", s.sale_server_chk);
     return s;
-}
-
-bool WriteSetting(const QString& key, const QString& value) {
-    return IniWrite(NativePath(Paths().settingsFile), CommonSection, key, value);
 }
 
 } // namespace mvpda

@@ -33,9 +33,4 @@ inline const QString CommonSection = QStringLiteral("COMMON");
 // Reads every key in the order of the file's documentation, with its default when missing.
 SettingsRecord ReadSettings(const QString& nativeFile);
 
-// Writes one key of section COMMON to the program's mvPda.ini.
-bool WriteSetting(const QString& key, const QString& value);
-
-extern SettingsRecord Settings;
-
 } // namespace mvpda

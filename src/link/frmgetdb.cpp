@@ -2,12 +2,9 @@
 
 #include "ui_frmgetdb.h"
 
-#include "core/settings.h"
 #include "core/text.h"
-#include "shell/loadsettings.h"
-#include "link/base/codes.h"
-#include "link/base/linkstate.h"
-#include "link/net/pclink.h"
+#include "link/base/catalogue.h"
+#include "terminal/terminal.h"
 
 #include <QDateTime>
 #include <QKeyEvent>
@@ -15,16 +12,23 @@
 namespace mvpda {
 
 namespace {
-const char* const Markers[] = {"o_mm_item", "o_id_mst", "o_part_cd", "o_mm_com", "o_mm_cust"};
-}
 
-TFrmGetDb::TFrmGetDb(QWidget* parent) : TForm(parent), ui(std::make_unique<Ui::TFrmGetDb>()) {
+// The done marker of each master the screen shows.
+const std::pair<const char*, const char*> Markers[] = {{"mm_items", "o_mm_item"},
+                                                       {"ds_id_mst", "o_id_mst"},
+                                                       {"ds_part", "o_part_cd"},
+                                                       {"mm_com", "o_mm_com"},
+                                                       {"mm_cust", "o_mm_cust"}};
+
+} // namespace
+
+TFrmGetDb::TFrmGetDb(Terminal& terminal, QWidget* parent)
+    : TForm(terminal, parent), ui(std::make_unique<Ui::TFrmGetDb>()) {
     ui->setupUi(this);
-    for (const char* name : Markers)
+    for (const auto& [table, name] : Markers)
         marker(QLatin1String(name))->setProperty("text", QStringLiteral("ok..."));
     ui->ProgressBar1->setValue(0);
-    DownloadScreenOpen = true;
-    Download().setView(this);
+    terminal.download().setView(this);
     connect(ui->b_ok, &QToolButton::clicked, this, &TFrmGetDb::b_okClick);
     connect(ui->b_close, &QToolButton::clicked, this, &TFrmGetDb::b_closeClick);
 }
@@ -38,66 +42,67 @@ QWidget* TFrmGetDb::marker(const QString& name) const {
 }
 
 void TFrmGetDb::FormShow() {
-    ui->b_get_dt->setText(QStringLiteral("최종수신:") + Settings.db_get_dt);
+    const SettingsRecord& stored = settings();
+    ui->b_get_dt->setText(QStringLiteral("최종수신:") + stored.db_get_dt);
     ui->Memo1->clear();
     ui->b_ok->setEnabled(true);
-    for (const char* name : Markers)
+    for (const auto& [table, name] : Markers)
         marker(QLatin1String(name))->hide();
-    ui->e_mm_item->setChecked(Settings.get_mm_item);
-    ui->e_id_mst->setChecked(Settings.get_id_msg);
-    ui->e_mm_com->setChecked(Settings.get_mm_com);
-    ui->e_mm_cust->setChecked(Settings.get_mm_cust);
-    ui->e_part_cd->setChecked(Settings.get_part_cd);
+    ui->e_mm_item->setChecked(stored.get_mm_item);
+    ui->e_id_mst->setChecked(stored.get_id_msg);
+    ui->e_mm_com->setChecked(stored.get_mm_com);
+    ui->e_mm_cust->setChecked(stored.get_mm_cust);
+    ui->e_part_cd->setChecked(stored.get_part_cd);
 }
 
 void TFrmGetDb::FormClose() {
-    DownloadScreenOpen = false;
-    Download().setView(nullptr);
+    terminal().download().setView(nullptr);
 }
 
 void TFrmGetDb::saveChoices() {
-    WriteSetting(QStringLiteral("get_mm_item"), BoolToFlag(ui->e_mm_item->isChecked()));
-    WriteSetting(QStringLiteral("get_id_msg"), BoolToFlag(ui->e_id_mst->isChecked()));
-    WriteSetting(QStringLiteral("get_mm_com"), BoolToFlag(ui->e_mm_com->isChecked()));
-    WriteSetting(QStringLiteral("get_mm_cust"), BoolToFlag(ui->e_mm_cust->isChecked()));
-    WriteSetting(QStringLiteral("get_part_cd"), BoolToFlag(ui->e_part_cd->isChecked()));
+    Terminal& t = terminal();
+    t.WriteSetting(QStringLiteral("get_mm_item"), BoolToFlag(ui->e_mm_item->isChecked()));
+    t.WriteSetting(QStringLiteral("get_id_msg"), BoolToFlag(ui->e_id_mst->isChecked()));
+    t.WriteSetting(QStringLiteral("get_mm_com"), BoolToFlag(ui->e_mm_com->isChecked()));
+    t.WriteSetting(QStringLiteral("get_mm_cust"), BoolToFlag(ui->e_mm_cust->isChecked()));
+    t.WriteSetting(QStringLiteral("get_part_cd"), BoolToFlag(ui->e_part_cd->isChecked()));
 }
 
 void TFrmGetDb::b_okClick() {
-    PcLink& link = Link();
-    if (!link.CheckServer())
+    PcLink& pc = link();
+    if (!pc.CheckServer())
         return;
     ui->Memo1->clear();
-    for (const char* name : Markers)
+    for (const auto& [table, name] : Markers)
         marker(QLatin1String(name))->hide();
     ui->b_ok->setEnabled(false);
 
-    using namespace codes::to_pc;
-    const auto request = [&](const char* code) {
-        link.SendFrame(QLatin1String(code), QLatin1String(code));
+    const auto request = [&pc](const char* table) {
+        const QString code = catalogue::DownloadOf(QLatin1String(table)).request;
+        pc.SendFrame(code, code);
     };
+    const bool meat = !settings().mart_fg;
     if (ui->e_mm_item->isChecked())
-        request(DownloadItems);
-    if (!Settings.mart_fg && ui->e_id_mst->isChecked())
-        for (const char* code :
-             {DownloadIdMaster, DownloadMeatKinds, DownloadMeatSubKinds, DownloadSexes})
-            request(code);
-    if (!Settings.mart_fg && ui->e_part_cd->isChecked())
-        request(DownloadParts);
+        request("mm_items");
+    if (meat && ui->e_id_mst->isChecked())
+        for (const char* table : {"ds_id_mst", "ds_big", "ds_yuk", "ds_sex"})
+            request(table);
+    if (meat && ui->e_part_cd->isChecked())
+        request("ds_part");
     if (ui->e_mm_com->isChecked())
-        request(DownloadVendors);
-    if (!Settings.mart_fg && ui->e_mm_cust->isChecked())
-        request(DownloadMembers);
+        request("mm_com");
+    if (meat && ui->e_mm_cust->isChecked())
+        request("mm_cust");
 
     saveChoices();
-    WriteSetting(QStringLiteral("db_get_dt"),
-                 QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm")));
-    LoadSettings();
+    terminal().WriteSetting(QStringLiteral("db_get_dt"), QDateTime::currentDateTime().toString(
+                                                             QStringLiteral("yyyy-MM-dd hh:mm")));
+    terminal().LoadSettings();
 }
 
 void TFrmGetDb::b_closeClick() {
     saveChoices();
-    LoadSettings();
+    terminal().LoadSettings();
     close();
 }
 
@@ -125,9 +130,10 @@ void TFrmGetDb::showLine(const QString& line) {
     ui->Memo1->appendPlainText(line);
 }
 
-void TFrmGetDb::showDone(const QString& name) {
-    if (QWidget* done = marker(name))
-        done->show();
+void TFrmGetDb::showDone(const catalogue::Download& master) {
+    for (const auto& [table, name] : Markers)
+        if (master.table == QLatin1String(table))
+            marker(QLatin1String(name))->show();
 }
 
 } // namespace mvpda

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/form.h"
 #include "link/net/download.h"
+#include "shell/form.h"
 
 #include <memory>
 
@@ -16,17 +16,17 @@ class TFrmGetDb : public TForm, public DownloadView {
     Q_OBJECT
 
 public:
-    explicit TFrmGetDb(QWidget* parent = nullptr);
+    explicit TFrmGetDb(Terminal& terminal, QWidget* parent = nullptr);
     ~TFrmGetDb() override;
 
     void b_okClick();
     void b_closeClick();
 
     void setRequestEnabled(bool enabled) override;
-    void showStart(const QString& name, int total) override;
+    void showStart(const QString& title, int total) override;
     void showProgress(int count) override;
     void showLine(const QString& line) override;
-    void showDone(const QString& marker) override;
+    void showDone(const catalogue::Download& master) override;
 
 protected:
     void FormShow() override;

@@ -15,7 +15,7 @@ class TFrmPc : public TForm {
     Q_OBJECT
 
 public:
-    explicit TFrmPc(QWidget* parent = nullptr);
+    explicit TFrmPc(Terminal& terminal, QWidget* parent = nullptr);
     ~TFrmPc() override;
 
     void b_SendDataClick();
@@ -23,9 +23,6 @@ public:
     void b_DelGetClick();
     void b_DelSendClick();
     void b_selectClick();
-
-protected:
-    bool FormKeyDown(QKeyEvent* event) override;
 
 private:
     std::unique_ptr<Ui::TFrmPc> ui;

@@ -2,18 +2,79 @@
 
 #include "ui_frmtopc.h"
 
-#include "core/appdb.h"
-#include "core/globals.h"
-#include "core/settings.h"
-#include "shell/dialogs.h"
+#include "core/fixed.h"
+#include "core/wait.h"
+#include "link/base/catalogue.h"
+#include "link/net/clearing.h"
 #include "link/net/upload.h"
+#include "shell/dialogs.h"
+#include "terminal/terminal.h"
 
 #include <QHash>
 #include <QKeyEvent>
 
 namespace mvpda {
 
-TFrmToPc::TFrmToPc(QWidget* parent) : TForm(parent), ui(std::make_unique<Ui::TFrmToPc>()) {
+namespace {
+
+// What the log says of each kind: the line when there is nothing to send (none for new items),
+// the line after a kind without acknowledgement went out, the start of the result line of a kind
+// with one, and the pause after the line.
+struct KindTexts {
+    const char* table;
+    const char* noData;
+    const char* done;
+    const char* prefix;
+    int pauseAfterMs;
+};
+
+const KindTexts Texts[] = {
+    {"tt_buy", "매입 데이타 없음", "매입 전송 OK", "", 100},
+    {"co_buy_ex", "매입 데이타 없음", "", "매입(", 100},
+    {"mm_new_items", "", "신상품 전송 OK", "", 100},
+    {"tt_st", "재고 데이타 없음", "재고 전송 OK", "", 100},
+    {"co_stock", "재고 데이타 없음", "", "재고(", 0},
+    {"co_sale", "출고 데이타 없음", "", "출고(", 0},
+    {"mm_bar", "행사상품 데이타 없음", "행사상품 전송 OK", "", 100},
+    {"tt_barprint", "바코드인쇄 데이타 없음", "바코드인쇄 전송 OK", "", 100},
+};
+
+const KindTexts& textsOf(const QString& table) {
+    for (const KindTexts& texts : Texts)
+        if (table == QLatin1String(texts.table))
+            return texts;
+    qFatal("the upload screen has no texts for %s", qPrintable(table));
+}
+
+// The log line of an upload's outcome; empty when it ends without one.
+QString resultLine(const KindTexts& texts, const UploadResult& result) {
+    using Status = UploadResult::Status;
+    const QString done = QString::fromUtf8(texts.done);
+    const QString counted =
+        QString::fromUtf8(texts.prefix) + NumToStr(Fixed::fromWhole(result.count));
+    switch (result.status) {
+    case Status::NotConnected:
+        return QStringLiteral("서버연결이 되지 않았음");
+    case Status::ReadFailed:
+        return QString();
+    case Status::NothingToSend:
+        return QString::fromUtf8(texts.noData);
+    case Status::Sent:
+        return done;
+    case Status::SendFailed:
+        return done.chopped(2) + QStringLiteral("실패..");
+    case Status::Acknowledged:
+        return counted + QStringLiteral("건) >> 전송 완료..");
+    case Status::NotAcknowledged:
+        return counted + QStringLiteral("건) >> 전송 실패..");
+    }
+    return QString();
+}
+
+} // namespace
+
+TFrmToPc::TFrmToPc(Terminal& terminal, QWidget* parent)
+    : TForm(terminal, parent), ui(std::make_unique<Ui::TFrmToPc>()) {
     ui->setupUi(this);
     ui->b_new_item->hide();
     const std::pair<QToolButton*, void (TFrmToPc::*)()> handlers[] = {
@@ -43,7 +104,7 @@ void TFrmToPc::FormShow() {
          {ui->b_buy, ui->b_stock, ui->b_sale, ui->b_Bargarn, ui->b_BarPrint, ui->b_DelBuy,
           ui->b_DelStock, ui->b_DelSale, ui->b_DelBargarn, ui->b_DelBarPrint})
         button->show();
-    if (Settings.mart_fg) {
+    if (settings().mart_fg) {
         ui->b_sale->hide();
         ui->b_DelSale->hide();
     } else {
@@ -64,7 +125,7 @@ bool TFrmToPc::FormKeyDown(QKeyEvent* event) {
 }
 
 void TFrmToPc::log(const QString& line) {
-    StatusText = line;
+    shared().StatusText = line;
     ui->Memo1->appendPlainText(line);
 }
 
@@ -85,46 +146,61 @@ void TFrmToPc::busy(const std::function<void()>& work) {
     busy_ = false;
 }
 
-void TFrmToPc::upload(const UploadKind& kind) {
-    Upload(kind, [this](const QString& line) { log(line); });
+// Shipments sent from here end with the data the PC echoes as its acknowledgement.
+void TFrmToPc::upload(const QString& table) {
+    const catalogue::Upload& kind = catalogue::UploadOf(table);
+    const KindTexts& texts = textsOf(table);
+    const UploadResult result =
+        Upload(database(), link(), kind, settings().pos_no, kind.echoedEndData);
+    if (const QString line = resultLine(texts, result); !line.isEmpty())
+        log(line);
+    const bool sent = result.status != UploadResult::Status::NotConnected &&
+                      result.status != UploadResult::Status::ReadFailed &&
+                      result.status != UploadResult::Status::NothingToSend;
+    if (sent && texts.pauseAfterMs > 0)
+        Delay(texts.pauseAfterMs);
 }
 
 void TFrmToPc::b_buyClick() {
-    busy([this] { upload(Settings.mart_fg ? uploads::Purchases : uploads::MeatPurchases); });
+    busy([this] {
+        upload(settings().mart_fg ? QStringLiteral("tt_buy") : QStringLiteral("co_buy_ex"));
+    });
 }
 
 void TFrmToPc::b_new_itemClick() {
-    busy([this] { upload(uploads::NewItems); });
+    busy([this] { upload(QStringLiteral("mm_new_items")); });
 }
 
 void TFrmToPc::b_stockClick() {
-    busy([this] { upload(Settings.mart_fg ? uploads::StockCounts : uploads::CarcassStock); });
+    busy([this] {
+        upload(settings().mart_fg ? QStringLiteral("tt_st") : QStringLiteral("co_stock"));
+    });
 }
 
 void TFrmToPc::b_saleClick() {
-    busy([this] { upload(uploads::Shipments); });
+    busy([this] { upload(QStringLiteral("co_sale")); });
 }
 
 void TFrmToPc::b_BargarnClick() {
-    busy([this] { upload(uploads::Promotions); });
+    busy([this] { upload(QStringLiteral("mm_bar")); });
 }
 
 void TFrmToPc::b_BarPrintClick() {
-    busy([this] { upload(uploads::BarPrints); });
+    busy([this] { upload(QStringLiteral("tt_barprint")); });
 }
 
 void TFrmToPc::b_allClick() {
     busy([this] {
         ui->Memo1->clear();
-        const QList<const UploadKind*> kinds =
-            Settings.mart_fg
-                ? QList<const UploadKind*>{&uploads::Purchases, &uploads::NewItems,
-                                           &uploads::StockCounts, &uploads::BarPrints,
-                                           &uploads::Promotions}
-                : QList<const UploadKind*>{&uploads::Shipments, &uploads::MeatPurchases,
-                                           &uploads::CarcassStock};
-        for (const UploadKind* kind : kinds)
-            upload(*kind);
+        const QStringList tables =
+            settings().mart_fg
+                ? QStringList{QStringLiteral("tt_buy"), QStringLiteral("mm_new_items"),
+                              QStringLiteral("tt_st"), QStringLiteral("tt_barprint"),
+                              QStringLiteral("mm_bar")}
+                : QStringList{QStringLiteral("co_sale"), QStringLiteral("co_buy_ex"),
+                              QStringLiteral("co_stock")};
+        for (const QString& table : tables)
+            upload(table);
         log(QStringLiteral("ok..."));
     });
 }
@@ -132,14 +208,10 @@ void TFrmToPc::b_allClick() {
 void TFrmToPc::clear(const QString& question, const QStringList& tables, const QString& done) {
     if (!SkipDeleteQuestion && !ShowMsg(question, true))
         return;
-    Database& db = Database1();
-    for (const QString& table : tables) {
-        if (!db.ExecSql(db.QyInsert, QStringLiteral("delete from ") + table)) {
-            log(done.chopped(2) + QStringLiteral("실패.."));
-            return;
-        }
-    }
-    log(done);
+    if (ClearTables(database(), tables).size() == tables.size())
+        log(done);
+    else
+        log(done.chopped(2) + QStringLiteral("실패.."));
 }
 
 void TFrmToPc::b_DelBuyClick() {
@@ -154,7 +226,7 @@ void TFrmToPc::b_DelSaleClick() {
 }
 
 void TFrmToPc::b_DelStockClick() {
-    if (Settings.mart_fg)
+    if (settings().mart_fg)
         clear(QStringLiteral("재고 데이타를\r\n삭제 하시겠습니까?"), {QStringLiteral("tt_st")},
               QStringLiteral("재고 데이타 삭제 OK"));
     else

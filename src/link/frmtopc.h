@@ -10,14 +10,16 @@ class TFrmToPc;
 
 namespace mvpda {
 
-struct UploadKind;
+namespace catalogue {
+struct Upload;
+}
 
 // Sends the recorded work to the PC kind by kind and clears it when the operator says so.
 class TFrmToPc : public TForm {
     Q_OBJECT
 
 public:
-    explicit TFrmToPc(QWidget* parent = nullptr);
+    explicit TFrmToPc(Terminal& terminal, QWidget* parent = nullptr);
     ~TFrmToPc() override;
 
     void b_buyClick();
@@ -44,7 +46,7 @@ private:
     // Runs the work with the send and delete buttons disabled, so that a second send cannot
     // share the first one's acknowledgement wait.
     void busy(const std::function<void()>& work);
-    void upload(const UploadKind& kind);
+    void upload(const QString& table);
     void clear(const QString& question, const QStringList& tables, const QString& done);
 
     std::unique_ptr<Ui::TFrmToPc> ui;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "meat/base/customers.h"
 #include "shell/form.h"
 
 #include <memory>
@@ -10,24 +11,21 @@ class TFrmDs_count;
 
 namespace mvpda {
 
-// The number of recorded rows per customer of one work table, as the opening list queried it.
+// The number of recorded rows per customer of one work table, as the opening list counted them.
 // Choosing a line makes that customer the current one of the meat screens (settings cust_cd and
 // cust_nm, DialogConfirmed).
 class TFrmDs_count : public TForm {
     Q_OBJECT
 
 public:
-    explicit TFrmDs_count(QWidget* parent = nullptr);
+    explicit TFrmDs_count(Terminal& terminal, QWidget* parent = nullptr);
     ~TFrmDs_count() override;
 
-    // Lists the rows of a query with the columns cust_cd, cust_nm and cnt_. Run by the opener
-    // before the screen is shown.
-    void LoadCounts(const QString& sql);
+    // Lists the counts. Run by the opener before the screen is shown.
+    void LoadCounts(const QList<CustomerCount>& counts);
 
 protected:
     void FormShow() override;
-    void FormClose() override;
-    bool FormKeyDown(QKeyEvent* event) override;
 
 private:
     void b_pnlSelectClick();

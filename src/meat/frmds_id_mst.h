@@ -16,13 +16,11 @@ class TFrmDs_id_mst : public TForm {
     Q_OBJECT
 
 public:
-    explicit TFrmDs_id_mst(QWidget* parent = nullptr);
+    explicit TFrmDs_id_mst(Terminal& terminal, QWidget* parent = nullptr);
     ~TFrmDs_id_mst() override;
 
 protected:
     void FormShow() override;
-    void FormClose() override;
-    bool FormKeyDown(QKeyEvent* event) override;
 
 private:
     void b_queryClick();

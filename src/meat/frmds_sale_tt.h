@@ -18,13 +18,11 @@ class TFrmDs_sale_tt : public TForm {
     Q_OBJECT
 
 public:
-    explicit TFrmDs_sale_tt(QWidget* parent = nullptr);
+    explicit TFrmDs_sale_tt(Terminal& terminal, QWidget* parent = nullptr);
     ~TFrmDs_sale_tt() override;
 
 protected:
     void FormShow() override;
-    void FormClose() override;
-    bool FormKeyDown(QKeyEvent* event) override;
 
 private:
     void b_queryClick();

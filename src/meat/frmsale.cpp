@@ -2,22 +2,17 @@
 
 #include "ui_frmsale.h"
 
-#include "shell/alarm.h"
-#include "core/appdb.h"
-#include "core/globals.h"
-#include "core/settings.h"
 #include "core/text.h"
-#include "shell/dialogs.h"
-#include "shell/frmcalander.h"
-#include "shell/loadsettings.h"
-#include "shell/screens.h"
-#include "link/base/codes.h"
-#include "link/base/linkstate.h"
-#include "link/net/pclink.h"
+#include "link/base/catalogue.h"
 #include "link/net/upload.h"
 #include "meat/base/slip.h"
 #include "meat/base/slipanswer.h"
 #include "meat/frmfindcust.h"
+#include "shell/alarm.h"
+#include "shell/dialogs.h"
+#include "shell/frmcalander.h"
+#include "shell/screens.h"
+#include "terminal/terminal.h"
 
 #include <QDateTime>
 #include <QKeyEvent>
@@ -28,19 +23,15 @@ namespace {
 
 const QString NoCustomer = QStringLiteral("회원 미선택");
 
-// The entry screen ends its shipments with "cx03" where the upload screen sends "x23".
-UploadKind shipmentsFromEntry() {
-    UploadKind kind = uploads::Shipments;
-    kind.endData = codes::to_pc::SlipShipmentsEnd;
-    return kind;
-}
-
 } // namespace
 
-TFrmSale::TFrmSale(QWidget* parent) : TForm(parent), ui(std::make_unique<Ui::TFrmSale>()) {
+TFrmSale::TFrmSale(Terminal& terminal, QWidget* parent)
+    : TForm(terminal, parent), ui(std::make_unique<Ui::TFrmSale>()) {
     ui->setupUi(this);
     ui->b_query->hide();
     ui->b_save->hide();
+    CloseOnEscape([this] { b_closeClick(); });
+    SearchOnEnter(ui->e_find_cd, [this] { runScans(); });
     connect(ui->b_query, &QToolButton::clicked, this, &TFrmSale::b_queryClick);
     connect(ui->b_save, &QToolButton::clicked, this, &TFrmSale::b_saveClick);
     connect(ui->b_cust_nm, &QToolButton::clicked, this, &TFrmSale::b_cust_nmClick);
@@ -55,9 +46,9 @@ TFrmSale::TFrmSale(QWidget* parent) : TForm(parent), ui(std::make_unique<Ui::TFr
 TFrmSale::~TFrmSale() = default;
 
 void TFrmSale::FormShow() {
-    ui->b_cust_nm->setText(Settings.cust_cd.isEmpty() ? NoCustomer : Settings.cust_nm);
-    ui->b_sale_dt->setText(Today);
-    ui->c_ServerChk->setChecked(Settings.sale_server_chk);
+    ui->b_cust_nm->setText(settings().cust_cd.isEmpty() ? NoCustomer : settings().cust_nm);
+    ui->b_sale_dt->setText(shared().Today);
+    ui->c_ServerChk->setChecked(settings().sale_server_chk);
     for (QLabel* label : {ui->L_msg, ui->L_server, ui->L_box_cnt, ui->L_item})
         label->clear();
     showMessage(QStringLiteral("생산전표를 스캐닝 하십시요.."));
@@ -66,28 +57,10 @@ void TFrmSale::FormShow() {
     ui->e_find_cd->setFocus();
 }
 
-void TFrmSale::FormClose() {
-    Database& db = Database1();
-    db.QySelect.finish();
-    db.QyInsert.finish();
-}
-
 bool TFrmSale::FormKeyDown(QKeyEvent* event) {
     if (scanning_)
         return holdKey(event);
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        b_closeClick();
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (focusWidget() != ui->e_find_cd)
-            return false;
-        runScans();
-        return true;
-    default:
-        return false;
-    }
+    return TForm::FormKeyDown(event);
 }
 
 bool TFrmSale::holdKey(const QKeyEvent* event) {
@@ -130,7 +103,7 @@ void TFrmSale::runScans() {
 }
 
 ShipmentKey TFrmSale::keyOf(const QString& prodNo) const {
-    return {Today, Settings.cust_cd, prodNo};
+    return {shared().Today, settings().cust_cd, prodNo};
 }
 
 void TFrmSale::showMessage(const QString& text) {
@@ -151,7 +124,7 @@ void TFrmSale::ClearEdits() {
 
 void TFrmSale::ShowCount() {
     ui->L_SaleCnt->clear();
-    const std::optional<qint64> count = CustomerShipmentCount(Database1(), Settings.cust_cd);
+    const std::optional<qint64> count = CustomerShipmentCount(database(), settings().cust_cd);
     if (count)
         ui->L_SaleCnt->setText(
             (NumToStr(Fixed::fromWhole(*count)) + QStringLiteral(" 건")).rightJustified(10));
@@ -169,12 +142,12 @@ void TFrmSale::b_queryClick() {
         showMessage(QStringLiteral("생산전표 자리수는 13자리 이상임"));
         return;
     }
-    Database& db = Database1();
+    Database& db = database();
     const std::optional<bool> scanned = ShipmentExists(db, keyOf(scan));
     if (!scanned)
         return;
     if (*scanned) {
-        PlayAlarm();
+        PlayAlarm(terminal());
         showMessage(QStringLiteral("기존에 스캐닝한 전표입니다"));
     } else {
         showMessage(QStringLiteral("신규전표입니다."));
@@ -185,7 +158,7 @@ void TFrmSale::b_queryClick() {
     const SlipReading reading = ReadSlip(scan);
     if (reading.status == SlipReading::Status::Unreadable) {
         ui->e_id_no->setText(scan);
-        PlayAlarm();
+        PlayAlarm(terminal());
         showMessage(QStringLiteral("생산전표를 읽을 수 없습니다."));
         return;
     }
@@ -204,7 +177,7 @@ void TFrmSale::b_queryClick() {
         showServer(known);
         if (!known) {
             showMessage(QStringLiteral("서버에 없는 생산전표입니다."));
-            PlayAlarm();
+            PlayAlarm(terminal());
             return;
         }
     }
@@ -227,9 +200,9 @@ void TFrmSale::showSlip() {
 }
 
 bool TFrmSale::CheckSlipOnServer(const QString& prodNo) {
-    if (!Link().RequestSlipCheck(prodNo))
+    if (!link().RequestSlipCheck(prodNo))
         return false;
-    const std::optional<SlipAnswer> answer = ParseSlipAnswer(ReplyText);
+    const std::optional<SlipAnswer> answer = ParseSlipAnswer(link().ReplyText());
     if (!answer)
         return false;
     if (slipInfo.item_cd.isEmpty()) {
@@ -246,12 +219,12 @@ bool TFrmSale::CheckSlipOnServer(const QString& prodNo) {
 }
 
 void TFrmSale::b_saveClick() {
-    if (Settings.cust_cd.isEmpty()) {
+    if (settings().cust_cd.isEmpty()) {
         if (ShowMsg(QStringLiteral("먼저 회원을 선택하세요."), false))
             ui->e_find_cd->setFocus();
         return;
     }
-    Database& db = Database1();
+    Database& db = database();
     const ShipmentKey key = keyOf(slipInfo.prod_no);
     const std::optional<bool> scanned = ShipmentExists(db, key);
     if (!scanned || *scanned)
@@ -267,66 +240,68 @@ void TFrmSale::b_saveClick() {
 }
 
 void TFrmSale::b_cust_nmClick() {
-    ScreenTitle = QStringLiteral("출고업무 > 회원 선택");
-    DialogConfirmed = false;
-    OpenForm<TFrmFindCust>(QStringLiteral("FrmFindCust"),
+    shared().ScreenTitle = QStringLiteral("출고업무 > 회원 선택");
+    shared().DialogConfirmed = false;
+    OpenForm<TFrmFindCust>(terminal(), QStringLiteral("FrmFindCust"),
                            [](TFrmFindCust& form) { form.SetChoosing(true); });
-    if (DialogConfirmed) {
-        ui->b_cust_nm->setText(Settings.cust_nm);
+    if (shared().DialogConfirmed) {
+        ui->b_cust_nm->setText(settings().cust_nm);
         ShowCount();
     }
     ui->e_find_cd->setFocus();
 }
 
 void TFrmSale::b_sale_dtClick() {
-    ScreenTitle = QStringLiteral("출고업무 > 출고일 선택");
-    DialogConfirmed = false;
-    OpenForm<TFrmCalander>(QStringLiteral("FrmCalander"));
-    if (DialogConfirmed)
-        ui->b_sale_dt->setText(Today);
+    shared().ScreenTitle = QStringLiteral("출고업무 > 출고일 선택");
+    shared().DialogConfirmed = false;
+    OpenForm<TFrmCalander>(terminal(), QStringLiteral("FrmCalander"));
+    if (shared().DialogConfirmed)
+        ui->b_sale_dt->setText(shared().Today);
     ui->e_find_cd->setFocus();
 }
 
 void TFrmSale::b_find_dataClick() {
-    ScreenTitle = QStringLiteral("출고업무 > 출고내역 조회");
-    OpenScreen(QStringLiteral("FrmDs_sale_tt"));
-    ui->b_sale_dt->setText(Today);
-    ui->b_cust_nm->setText(Settings.cust_cd.isEmpty() ? NoCustomer : Settings.cust_nm);
+    shared().ScreenTitle = QStringLiteral("출고업무 > 출고내역 조회");
+    OpenScreen(terminal(), QStringLiteral("FrmDs_sale_tt"));
+    ui->b_sale_dt->setText(shared().Today);
+    ui->b_cust_nm->setText(settings().cust_cd.isEmpty() ? NoCustomer : settings().cust_nm);
     ShowCount();
     ui->e_find_cd->setFocus();
 }
 
 void TFrmSale::b_cancelClick() {
-    if (!LastProdNo.isEmpty() && DeleteShipment(Database1(), keyOf(LastProdNo)))
+    if (!LastProdNo.isEmpty() && DeleteShipment(database(), keyOf(LastProdNo)))
         ShowCount();
     ui->e_find_cd->setFocus();
 }
 
 void TFrmSale::b_DataSendClick() {
-    PcLink& link = Link();
-    if (!link.CheckServer()) {
+    PcLink& pc = link();
+    if (!pc.CheckServer()) {
         ShowMsg(QStringLiteral("서버 연결되지 않음"), false);
         return;
     }
-    const std::optional<qint64> count = ShipmentCount(Database1());
+    const std::optional<qint64> count = ShipmentCount(database());
     if (!count)
         return;
     if (*count == 0) {
         ShowMsg(QStringLiteral("전송할 건수 = 0"), false);
         return;
     }
-    const UploadKind kind = shipmentsFromEntry();
-    // The rows are read before anything goes out, so a failing query sends nothing.
-    const std::optional<QList<QStringList>> rows = ReadUploadRows(kind);
+    // The rows are read before anything goes out, so a failing query sends nothing. The end
+    // frame carries its own code, where the upload screen's carries the echoed data.
+    const catalogue::Upload& kind = catalogue::UploadOf(QStringLiteral("co_sale"));
+    const std::optional<QList<QStringList>> rows =
+        ReadUploadRows(database(), kind, settings().pos_no);
     if (!rows || rows->isEmpty())
         return;
-    bool sent = link.SendFrame(QLatin1String(kind.startCode), QString::number(*count));
+    bool sent = pc.SendFrame(kind.start, QString::number(*count));
     ShowWait(QStringLiteral("판매 Data 전송중..  %1건").arg(*count), false, 1000);
-    sent = SendUploadRows(kind, *rows) && sent;
+    sent = SendUploadRows(pc, kind, *rows) && sent;
     bool acknowledged = false;
     if (sent) {
-        link.StartAckTimer(kind.acks);
-        acknowledged = link.WaitForAck();
+        pc.StartAckTimer(kind.acks());
+        acknowledged = pc.WaitForAck();
     }
     ShowWait(QString(), true, 0);
     ShowMsg(QStringLiteral("판매(") + NumToStr(Fixed::fromWhole(*count)) +
@@ -337,9 +312,10 @@ void TFrmSale::b_DataSendClick() {
 }
 
 void TFrmSale::c_ServerChkChange() {
-    if (!WriteSetting(QStringLiteral("sale_server_chk"), BoolToFlag(ui->c_ServerChk->isChecked())))
+    if (!terminal().WriteSetting(QStringLiteral("sale_server_chk"),
+                                 BoolToFlag(ui->c_ServerChk->isChecked())))
         ShowMsg(QStringLiteral("설정을 저장할 수 없습니다."), false);
-    LoadSettings();
+    terminal().LoadSettings();
     ui->e_find_cd->setFocus();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/form.h"
 #include "meat/base/shipments.h"
+#include "shell/form.h"
 
 #include <QStringList>
 
@@ -21,7 +21,7 @@ class TFrmSale : public TForm {
     Q_OBJECT
 
 public:
-    explicit TFrmSale(QWidget* parent = nullptr);
+    explicit TFrmSale(Terminal& terminal, QWidget* parent = nullptr);
     ~TFrmSale() override;
 
     // Sends every recorded shipment of every customer and date; the shipment list calls it too.
@@ -29,7 +29,6 @@ public:
 
 protected:
     void FormShow() override;
-    void FormClose() override;
     bool FormKeyDown(QKeyEvent* event) override;
 
 private:

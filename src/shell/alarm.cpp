@@ -1,6 +1,6 @@
 #include "alarm.h"
 
-#include "core/paths.h"
+#include "terminal/terminal.h"
 
 #include <QFileInfo>
 #include <QSoundEffect>
@@ -16,10 +16,10 @@ void SetAlarmObserver(std::function<void()> observer) {
     alarmObserver = std::move(observer);
 }
 
-void PlayAlarm() {
+void PlayAlarm(const Terminal& terminal) {
     if (alarmObserver)
         alarmObserver();
-    const QString file = NativePath(QStringLiteral("\\Flash Disk\\Mivo\\alarm.wav"));
+    const QString file = terminal.NativePath(QStringLiteral("\\Flash Disk\\Mivo\\alarm.wav"));
     if (!QFileInfo::exists(file))
         return;
     static QSoundEffect* effect = nullptr;

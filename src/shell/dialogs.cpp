@@ -1,11 +1,11 @@
 #include "dialogs.h"
 
-#include "core/globals.h"
 #include "core/wait.h"
 #include "forms.h"
 #include "frmkeypad.h"
 #include "frmmsg.h"
 #include "frmwait.h"
+#include "terminal/terminal.h"
 
 namespace mvpda {
 
@@ -15,12 +15,19 @@ TFrmMsg* msg = nullptr;
 TFrmKeypad* keypad = nullptr;
 TFrmWait* notice = nullptr;
 
+template <class T> T* created(T* dialog) {
+    if (!dialog)
+        qFatal("the common dialogs are used before CreateCommonDialogs");
+    return dialog;
+}
+
 } // namespace
 
-void CreateCommonDialogs() {
-    FrmMsg();
-    FrmKeypad();
-    FrmWait();
+void CreateCommonDialogs(Terminal& terminal) {
+    DestroyCommonDialogs();
+    msg = new TFrmMsg(terminal);
+    keypad = new TFrmKeypad(terminal);
+    notice = new TFrmWait(terminal);
 }
 
 void DestroyCommonDialogs() {
@@ -33,36 +40,32 @@ void DestroyCommonDialogs() {
 }
 
 TFrmMsg* FrmMsg() {
-    if (!msg)
-        msg = new TFrmMsg;
-    return msg;
+    return created(msg);
 }
 
 TFrmKeypad* FrmKeypad() {
-    if (!keypad)
-        keypad = new TFrmKeypad;
-    return keypad;
+    return created(keypad);
 }
 
 TFrmWait* FrmWait() {
-    if (!notice)
-        notice = new TFrmWait;
-    return notice;
+    return created(notice);
 }
 
 bool ShowMsg(const QString& text, bool question) {
-    DialogConfirmed = false;
+    SharedState& shared = FrmMsg()->terminal().shared();
+    shared.DialogConfirmed = false;
     FrmMsg()->Prepare(text, question);
     ShowForm(FrmMsg());
-    return DialogConfirmed;
+    return shared.DialogConfirmed;
 }
 
 bool InputByKeypad(const QString& caption, const QString& oldValue) {
-    KeypadValue.clear();
-    DialogConfirmed = false;
+    SharedState& shared = FrmKeypad()->terminal().shared();
+    shared.KeypadValue.clear();
+    shared.DialogConfirmed = false;
     FrmKeypad()->Prepare(caption, oldValue);
     ShowForm(FrmKeypad());
-    return DialogConfirmed;
+    return shared.DialogConfirmed;
 }
 
 void ShowWait(const QString& text, bool close, int ms) {
@@ -71,7 +74,7 @@ void ShowWait(const QString& text, bool close, int ms) {
         form->close();
         return;
     }
-    LayoutForm(form);
+    LayoutForm(form, form->terminal());
     form->SetText(text);
     form->show();
     Delay(ms);

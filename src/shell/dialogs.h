@@ -4,13 +4,14 @@
 
 namespace mvpda {
 
+class Terminal;
 class TFrmMsg;
 class TFrmKeypad;
 class TFrmWait;
 
 // The message box, the number pad and the wait notice live from the program's start (after the
-// main form) to its end. The accessors create a dialog that does not exist yet.
-void CreateCommonDialogs();
+// main form) to its end, working for the one terminal.
+void CreateCommonDialogs(Terminal& terminal);
 // Call before the application object goes away.
 void DestroyCommonDialogs();
 TFrmMsg* FrmMsg();
@@ -21,7 +22,7 @@ TFrmWait* FrmWait();
 // alone). True when the operator confirmed.
 bool ShowMsg(const QString& text, bool question);
 // Asks for a number on the pad under the title "[ caption ]". True when confirmed; the number
-// is then in KeypadValue.
+// is then in KeypadValue of the shared state.
 bool InputByKeypad(const QString& caption, const QString& oldValue);
 // Shows the wait notice with the text and keeps handling events for `ms` milliseconds; the
 // notice stays up until it is closed with `close` true (or by its button).

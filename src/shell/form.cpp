@@ -1,13 +1,59 @@
 #include "form.h"
 
+#include "terminal/terminal.h"
+
 #include <QKeyEvent>
+#include <QLineEdit>
 
 namespace mvpda {
 
-TForm::TForm(QWidget* parent) : QDialog(parent) {}
+TForm::TForm(Terminal& terminal, QWidget* parent) : QDialog(parent), terminal_(terminal) {}
 
-bool TForm::FormKeyDown(QKeyEvent*) {
-    return false;
+const SettingsRecord& TForm::settings() const {
+    return terminal_.settings();
+}
+
+SharedState& TForm::shared() const {
+    return terminal_.shared();
+}
+
+Database& TForm::database() const {
+    return terminal_.database();
+}
+
+PcLink& TForm::link() const {
+    return terminal_.link();
+}
+
+void TForm::CloseOnEscape(std::function<void()> close) {
+    closesOnEscape_ = true;
+    close_ = std::move(close);
+}
+
+void TForm::SearchOnEnter(QLineEdit* edit, std::function<void()> search) {
+    searchEdit_ = edit;
+    search_ = std::move(search);
+}
+
+bool TForm::FormKeyDown(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        if (!closesOnEscape_)
+            return false;
+        if (close_)
+            close_();
+        else
+            reject();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!searchEdit_ || focusWidget() != searchEdit_)
+            return false;
+        search_();
+        return true;
+    default:
+        return false;
+    }
 }
 
 void TForm::watchControls() {
@@ -40,7 +86,7 @@ void TForm::keyPressEvent(QKeyEvent* event) {
     if (!seen && FormKeyDown(event))
         return;
     if (event->key() == Qt::Key_Escape)
-        return; // Escape closes only the screens whose FormKeyDown says so
+        return; // Escape closes only the screens that ask for it
     QDialog::keyPressEvent(event);
 }
 

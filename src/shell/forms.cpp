@@ -1,6 +1,7 @@
 #include "forms.h"
 
-#include "link/base/linkstate.h"
+#include "form.h"
+#include "terminal/terminal.h"
 #include "workmode.h"
 
 #include <QApplication>
@@ -18,7 +19,9 @@ const QColor TitleConnected(0, 0, 160);
 const QColor TitleDisconnected(255, 0, 0);
 const QString FontFamily = QStringLiteral("Gulim");
 
-void paintTitle(QWidget* form, bool connected) {
+} // namespace
+
+void PaintTitleBar(QWidget* form, bool connected) {
     auto* bar = form->findChild<QFrame*>(QStringLiteral("p_top"));
     if (!bar)
         return;
@@ -29,25 +32,23 @@ void paintTitle(QWidget* form, bool connected) {
     bar->setAutoFillBackground(true);
 }
 
-} // namespace
-
 int TagOf(const QWidget* widget) {
     return widget->property(TagProperty).toInt();
 }
 
-void LayoutForm(QDialog* form) {
+void LayoutForm(QDialog* form, Terminal& terminal) {
     form->setFixedSize(240, 340);
     QPalette face = form->palette();
     face.setColor(QPalette::Window, face.color(QPalette::Button));
     form->setPalette(face);
     PlaceButtons(form);
-    PaintTitleBar(form);
+    PaintTitleBar(form, terminal.link().Connected());
     ApplyFonts(form);
-    ApplyWorkMode();
+    ApplyWorkMode(terminal.settings());
 }
 
-void ShowForm(QDialog* form) {
-    LayoutForm(form);
+void ShowForm(TForm* form) {
+    LayoutForm(form, form->terminal());
     const QPointer<QWidget> before = QApplication::activeWindow();
     form->exec();
     // Screens focus an edit and press keys with PressKey right after a form closes; those keys
@@ -110,13 +111,9 @@ bool FormExists(const QString& name) {
     return FindOpenForm(name) != nullptr;
 }
 
-void PaintTitleBar(QWidget* form) {
-    paintTitle(form, Connected);
-}
-
 void PaintAllTitleBars(bool connected) {
     for (QWidget* widget : QApplication::topLevelWidgets())
-        paintTitle(widget, connected);
+        PaintTitleBar(widget, connected);
 }
 
 } // namespace mvpda

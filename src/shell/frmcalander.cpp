@@ -2,7 +2,7 @@
 
 #include "ui_frmcalander.h"
 
-#include "core/globals.h"
+#include "core/sharedstate.h"
 
 #include <QKeyEvent>
 #include <QTextCharFormat>
@@ -15,15 +15,16 @@ namespace {
 const QString DateFormat = QStringLiteral("yyyy-MM-dd");
 }
 
-TFrmCalander::TFrmCalander(QWidget* parent)
-    : TForm(parent), ui(std::make_unique<Ui::TFrmCalander>()) {
+TFrmCalander::TFrmCalander(Terminal& terminal, QWidget* parent)
+    : TForm(terminal, parent), ui(std::make_unique<Ui::TFrmCalander>()) {
     ui->setupUi(this);
+    CloseOnEscape();
     ui->Calendar1->setLocale(QLocale(QLocale::Korean, QLocale::SouthKorea));
     ui->Calendar1->setFirstDayOfWeek(Qt::Sunday);
     QTextCharFormat saturday = ui->Calendar1->weekdayTextFormat(Qt::Saturday);
     saturday.setForeground(Qt::blue); // Korean calendars mark Saturdays blue, Sundays red
     ui->Calendar1->setWeekdayTextFormat(Qt::Saturday, saturday);
-    const QDate today = QDate::fromString(Today, DateFormat);
+    const QDate today = QDate::fromString(shared().Today, DateFormat);
     ui->Calendar1->setSelectedDate(today.isValid() ? today : QDate::currentDate());
     connect(ui->Calendar1, &QCalendarWidget::currentPageChanged, this,
             &TFrmCalander::Calendar1PageChanged);
@@ -35,7 +36,7 @@ TFrmCalander::TFrmCalander(QWidget* parent)
 TFrmCalander::~TFrmCalander() = default;
 
 void TFrmCalander::FormShow() {
-    ui->L_title->setText(ScreenTitle);
+    ui->L_title->setText(shared().ScreenTitle);
     ui->Calendar1->setFocus();
 }
 
@@ -56,21 +57,15 @@ void TFrmCalander::b_todayClick() {
 
 void TFrmCalander::b_okClick() {
     // Format patterns ignore the regional settings: always ASCII digits and dashes.
-    PickedDate = ui->Calendar1->selectedDate().toString(DateFormat);
-    Today = PickedDate;
-    DialogConfirmed = true;
+    SharedState& state = shared();
+    state.PickedDate = ui->Calendar1->selectedDate().toString(DateFormat);
+    state.Today = state.PickedDate;
+    state.DialogConfirmed = true;
     accept();
 }
 
-bool TFrmCalander::FormKeyDown(QKeyEvent* event) {
-    if (event->key() != Qt::Key_Escape)
-        return false;
-    reject();
-    return true;
-}
-
 void TFrmCalander::reject() {
-    DialogConfirmed = false;
+    shared().DialogConfirmed = false;
     TForm::reject();
 }
 

@@ -16,12 +16,11 @@ class TFrmCalander : public TForm {
     Q_OBJECT
 
 public:
-    explicit TFrmCalander(QWidget* parent = nullptr);
+    explicit TFrmCalander(Terminal& terminal, QWidget* parent = nullptr);
     ~TFrmCalander() override;
 
 protected:
     void FormShow() override;
-    bool FormKeyDown(QKeyEvent* event) override;
     void reject() override;
 
 private:

@@ -3,15 +3,11 @@
 #include "ui_frmconfig.h"
 
 #include "caretatend.h"
-#include "core/appdb.h"
-#include "core/paths.h"
-#include "core/settings.h"
 #include "core/text.h"
-#include "dbreset.h"
 #include "dialogs.h"
 #include "forms.h"
 #include "keys.h"
-#include "loadsettings.h"
+#include "terminal/terminal.h"
 
 #include <QKeyEvent>
 
@@ -19,8 +15,10 @@
 
 namespace mvpda {
 
-TFrmConfig::TFrmConfig(QWidget* parent) : TForm(parent), ui(std::make_unique<Ui::TFrmConfig>()) {
+TFrmConfig::TFrmConfig(Terminal& terminal, QWidget* parent)
+    : TForm(terminal, parent), ui(std::make_unique<Ui::TFrmConfig>()) {
     ui->setupUi(this);
+    CloseOnEscape();
     for (QToolButton* key : {ui->b_0, ui->b_1, ui->b_2, ui->b_3, ui->b_4, ui->b_5, ui->b_6, ui->b_7,
                              ui->b_8, ui->b_9, ui->b_dot, ui->b_bs})
         connect(key, &QToolButton::clicked, this, [key] { PressKey(TagOf(key)); });
@@ -41,12 +39,13 @@ TFrmConfig::TFrmConfig(QWidget* parent) : TForm(parent), ui(std::make_unique<Ui:
 TFrmConfig::~TFrmConfig() = default;
 
 void TFrmConfig::FormShow() {
-    ui->e_shop_cd->setText(Settings.shop_cd);
-    ui->e_ip->setText(Settings.srv_ip);
-    ui->e_port->setText(Settings.srv_port);
-    ui->e_pos_no->setText(Settings.pos_no);
-    ui->CheckBox1->setChecked(Settings.ex_bar_fg);
-    (Settings.mart_fg ? ui->RadioButton1 : ui->RadioButton2)->setChecked(true);
+    const SettingsRecord& stored = settings();
+    ui->e_shop_cd->setText(stored.shop_cd);
+    ui->e_ip->setText(stored.srv_ip);
+    ui->e_port->setText(stored.srv_port);
+    ui->e_pos_no->setText(stored.pos_no);
+    ui->CheckBox1->setChecked(stored.ex_bar_fg);
+    (stored.mart_fg ? ui->RadioButton1 : ui->RadioButton2)->setChecked(true);
     ui->e_shop_cd->setFocus();
 }
 
@@ -60,13 +59,13 @@ void TFrmConfig::b_okClick() {
         {"ex_bar_fg", BoolToFlag(ui->CheckBox1->isChecked())},
     };
     for (const auto& [key, value] : values) {
-        if (!WriteSetting(QLatin1String(key), value)) {
+        if (!terminal().WriteSetting(QLatin1String(key), value)) {
             // The screen stays open with the entries, so the operator can try again.
             ShowMsg(QStringLiteral("설정을 저장할 수 없습니다."), false);
             return;
         }
     }
-    LoadSettings();
+    terminal().LoadSettings();
     accept();
 }
 
@@ -75,17 +74,10 @@ void TFrmConfig::b_new_dbClick() {
                                 "새롭게 DB가 생성됩니다."),
                  true))
         return;
-    if (ResetDatabase(Database1(), NativePath(Paths().databaseFile)))
+    if (terminal().ResetDatabase())
         ShowMsg(QStringLiteral("DB를 초기화하였습니다."), false);
     else
         ShowMsg(QStringLiteral("DB 파일을 옮길 수 없어\r\n\r\n초기화하지 못했습니다."), false);
-}
-
-bool TFrmConfig::FormKeyDown(QKeyEvent* event) {
-    if (event->key() != Qt::Key_Escape)
-        return false;
-    reject();
-    return true;
 }
 
 } // namespace mvpda

@@ -16,12 +16,11 @@ class TFrmConfig : public TForm {
     Q_OBJECT
 
 public:
-    explicit TFrmConfig(QWidget* parent = nullptr);
+    explicit TFrmConfig(Terminal& terminal, QWidget* parent = nullptr);
     ~TFrmConfig() override;
 
 protected:
     void FormShow() override;
-    bool FormKeyDown(QKeyEvent* event) override;
 
 private:
     void b_okClick();

@@ -4,7 +4,7 @@
 
 #include "caretatend.h"
 #include "core/fixed.h"
-#include "core/globals.h"
+#include "core/sharedstate.h"
 #include "core/text.h"
 #include "dialogs.h"
 #include "forms.h"
@@ -14,8 +14,10 @@
 
 namespace mvpda {
 
-TFrmKeypad::TFrmKeypad(QWidget* parent) : TForm(parent), ui(std::make_unique<Ui::TFrmKeypad>()) {
+TFrmKeypad::TFrmKeypad(Terminal& terminal, QWidget* parent)
+    : TForm(terminal, parent), ui(std::make_unique<Ui::TFrmKeypad>()) {
     ui->setupUi(this);
+    CloseOnEscape();
     for (QToolButton* key : {ui->b_0, ui->b_1, ui->b_2, ui->b_3, ui->b_4, ui->b_5, ui->b_6, ui->b_7,
                              ui->b_8, ui->b_9, ui->b_00})
         connect(key, &QToolButton::clicked, this, [key] { PressKey(TagOf(key)); });
@@ -44,8 +46,8 @@ void TFrmKeypad::b_okClick() {
     // IsNumeric alone lets "1.2.3" or a lone "-" through; the screens need a number they can
     // calculate with.
     if (IsNumeric(entry) && StrToNum(entry)) {
-        KeypadValue = entry;
-        DialogConfirmed = true;
+        shared().KeypadValue = entry;
+        shared().DialogConfirmed = true;
         accept();
         return;
     }
@@ -53,15 +55,8 @@ void TFrmKeypad::b_okClick() {
     ui->e_new->setFocus();
 }
 
-bool TFrmKeypad::FormKeyDown(QKeyEvent* event) {
-    if (event->key() != Qt::Key_Escape)
-        return false;
-    reject();
-    return true;
-}
-
 void TFrmKeypad::reject() {
-    DialogConfirmed = false;
+    shared().DialogConfirmed = false;
     TForm::reject();
 }
 

@@ -15,14 +15,13 @@ class TFrmKeypad : public TForm {
     Q_OBJECT
 
 public:
-    explicit TFrmKeypad(QWidget* parent = nullptr);
+    explicit TFrmKeypad(Terminal& terminal, QWidget* parent = nullptr);
     ~TFrmKeypad() override;
 
     void Prepare(const QString& caption, const QString& oldValue);
 
 protected:
     void FormShow() override;
-    bool FormKeyDown(QKeyEvent* event) override;
     void reject() override;
 
 private:

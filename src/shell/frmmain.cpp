@@ -2,26 +2,17 @@
 
 #include "ui_frmmain.h"
 
-#include "core/appdb.h"
-#include "core/applog.h"
 #include "core/device.h"
-#include "core/globals.h"
-#include "core/paths.h"
-#include "core/schema.h"
-#include "core/settings.h"
-#include "core/startup.h"
 #include "dialogs.h"
 #include "forms.h"
 #include "frmconfig.h"
 #include "keys.h"
-#include "link/base/linkstate.h"
-#include "loadsettings.h"
 #include "screens.h"
+#include "terminal/terminal.h"
 #include "workmode.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDate>
 #include <QDateTime>
 #include <QToolButton>
 
@@ -31,61 +22,49 @@ namespace {
 const QString ProgramVersion = QStringLiteral(MVPDA_VERSION);
 }
 
-TFrmMain::TFrmMain(const QString& deviceRoot, QWidget* parent)
-    : QDialog(parent), Database1(QStringLiteral("Database1-%1").arg(quintptr(this)), &WriteLog),
-      MyLink(Database1), MyDownload(Database1), ui(std::make_unique<Ui::TFrmMain>()) {
+TFrmMain::TFrmMain(Terminal& terminal, const QString& deviceRoot, QWidget* parent)
+    : QDialog(parent), terminal_(terminal), ui(std::make_unique<Ui::TFrmMain>()) {
     ui->setupUi(this);
     FormCreate(deviceRoot);
 }
 
 TFrmMain::~TFrmMain() {
-    if (start_ == Start::Running) {
-        SetLink(nullptr);
-        SetDownload(nullptr);
-        SetDatabase1(nullptr);
-    }
     ShowTaskBar(true);
 }
 
 void TFrmMain::FormCreate(const QString& deviceRoot) {
-    DevicePaths& paths = Paths();
-    if (const auto error = PrepareConfig(deviceRoot, paths)) {
-        start_ = Start::Failed;
-        startError_ = error->message;
-        return;
-    }
     ui->L_title->setText(QStringLiteral("IP : ") + GetLocalIp());
     ui->L_ver->setText(QStringLiteral("Ver.") + ProgramVersion);
-    Connected = false;
-    PaintTitleBar(this);
+    PaintTitleBar(this, false);
     ShowTaskBar(false);
-    if (IsAlreadyRunning(deviceRoot, QStringLiteral("mvPDA"), instanceLock_)) {
-        start_ = Start::AlreadyRunning;
-        return;
+    // The start loads the settings: the mode shows from then on.
+    connect(&terminal_, &Terminal::settingsLoaded, this, &TFrmMain::showWorkMode);
+    if (const auto problem = terminal_.Start(deviceRoot)) {
+        startMessage_ = problem->message;
+        switch (problem->kind) {
+        case Terminal::StartError::Kind::AlreadyRunning:
+            start_ = Start::AlreadyRunning;
+            return;
+        case Terminal::StartError::Kind::Failed:
+            start_ = Start::Failed;
+            return;
+        case Terminal::StartError::Kind::DatabaseNotReady:
+            break; // the operator is told once the menu shows; the settings screen can reset it
+        }
     }
-    if (const auto error = CreateFolders(paths)) {
-        start_ = Start::Failed;
-        startError_ = error->message;
-        return;
-    }
-    SetDatabase1(&Database1);
-    SetLink(&MyLink);
-    SetDownload(&MyDownload);
-    MyLink.setDownloadHandler([this](const Frame& frame) { return MyDownload.HandleFrame(frame); });
-    LoadSettings();
-    Today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-    Database1.setFile(NativePath(paths.databaseFile));
-    UpgradeDatabase(Database1);
-
-    connect(&MyLink, &PcLink::connectionChanged, this, &PaintAllTitleBars);
+    connect(&terminal_.link(), &PcLink::connectionChanged, this, &PaintAllTitleBars);
     connect(&TimerPc, &QTimer::timeout, this, &TFrmMain::TimerPcTimer);
     TimerPc.setInterval(1000);
     TimerPc.start();
-    MyLink.TimerQue.start();
-    TimerPcTimer();
+    showClockAndBattery(); // the start has made the first connection attempt
 
-    LayoutForm(this);
+    LayoutForm(this, terminal_);
     connectButtons();
+}
+
+void TFrmMain::showWorkMode() {
+    ui->L_mart_fg->setText(terminal_.settings().mart_fg ? QStringLiteral("마트용")
+                                                        : QStringLiteral("육가공"));
 }
 
 void TFrmMain::connectButtons() {
@@ -102,47 +81,51 @@ void TFrmMain::connectButtons() {
 }
 
 void TFrmMain::b_saleClick() {
-    OpenScreen(Settings.ex_bar_fg ? QStringLiteral("FrmCo_sale_ex") : QStringLiteral("FrmSale"));
+    OpenScreen(terminal_, terminal_.settings().ex_bar_fg ? QStringLiteral("FrmCo_sale_ex")
+                                                         : QStringLiteral("FrmSale"));
 }
 
 void TFrmMain::b_buyClick() {
-    OpenScreen(Settings.mart_fg ? QStringLiteral("FrmBuy") : QStringLiteral("FrmDs_Buy"));
+    OpenScreen(terminal_, terminal_.settings().mart_fg ? QStringLiteral("FrmBuy")
+                                                       : QStringLiteral("FrmDs_Buy"));
 }
 
 void TFrmMain::b_stockClick() {
-    if (Settings.mart_fg)
-        OpenScreen(QStringLiteral("FrmStock"));
+    const SettingsRecord& settings = terminal_.settings();
+    if (settings.mart_fg)
+        OpenScreen(terminal_, QStringLiteral("FrmStock"));
     else
-        OpenScreen(Settings.ex_bar_fg ? QStringLiteral("FrmCo_stock_ex")
-                                      : QStringLiteral("FrmDs_Stock"));
+        OpenScreen(terminal_, settings.ex_bar_fg ? QStringLiteral("FrmCo_stock_ex")
+                                                 : QStringLiteral("FrmDs_Stock"));
 }
 
 void TFrmMain::b_eventClick() {
-    OpenScreen(QStringLiteral("FrmMm_bar"));
+    OpenScreen(terminal_, QStringLiteral("FrmMm_bar"));
 }
 
 void TFrmMain::b_web_buyClick() {
-    ScreenTitle = QStringLiteral("매입가(웹)조회");
-    OpenScreen(QStringLiteral("FrmTt_web"));
+    terminal_.shared().ScreenTitle = QStringLiteral("매입가(웹)조회");
+    OpenScreen(terminal_, QStringLiteral("FrmTt_web"));
 }
 
 void TFrmMain::b_pcClick() {
-    OpenScreen(QStringLiteral("FrmPc"));
+    OpenScreen(terminal_, QStringLiteral("FrmPc"));
 }
 
 void TFrmMain::b_selectClick() {
-    OpenScreen(QStringLiteral("FrmSelect"));
+    OpenScreen(terminal_, QStringLiteral("FrmSelect"));
 }
 
 void TFrmMain::b_configClick() {
-    OpenForm<TFrmConfig>(QStringLiteral("FrmConfig"));
-    ApplyWorkMode();
+    OpenForm<TFrmConfig>(terminal_, QStringLiteral("FrmConfig"));
+    ApplyWorkMode(terminal_.settings());
 }
 
 void TFrmMain::p_networkClick() {
-    StatusText = QStringLiteral("현재 네트워크를 끊고\r\n\r\n재연결 하시겠습니까?");
-    if (ShowMsg(StatusText, true))
-        MyLink.MySocketDisconnect();
+    QString& question = terminal_.shared().StatusText;
+    question = QStringLiteral("현재 네트워크를 끊고\r\n\r\n재연결 하시겠습니까?");
+    if (ShowMsg(question, true))
+        terminal_.link().MySocketDisconnect();
 }
 
 void TFrmMain::b_closeClick() {
@@ -166,11 +149,15 @@ void TFrmMain::closeEvent(QCloseEvent* event) {
 }
 
 void TFrmMain::TimerPcTimer() {
+    showClockAndBattery();
+    if (!terminal_.link().Connected())
+        terminal_.ConnectToServer();
+}
+
+void TFrmMain::showClockAndBattery() {
     ui->ProgressBar1->setValue(BatteryPercent());
     ui->e_time->setText(
         QDateTime::currentDateTime().toString(QStringLiteral("yyyy.MM.dd hh:mm:ss")));
-    if (!Connected)
-        MyLink.Connect();
 }
 
 void TFrmMain::reject() {}

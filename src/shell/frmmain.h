@@ -1,11 +1,6 @@
 #pragma once
 
-#include "core/database.h"
-#include "link/net/download.h"
-#include "link/net/pclink.h"
-
 #include <QDialog>
-#include <QLockFile>
 #include <QTimer>
 
 #include <memory>
@@ -16,23 +11,23 @@ class TFrmMain;
 
 namespace mvpda {
 
-// The main menu. It lives for the whole run and owns the database connection and the link to
-// the PC.
+class Terminal;
+
+// The main menu. It lives for the whole run, starts the terminal it presents and opens the work
+// screens of the current mode.
 class TFrmMain : public QDialog {
     Q_OBJECT
 
 public:
     enum class Start { Running, AlreadyRunning, Failed };
 
-    explicit TFrmMain(const QString& deviceRoot, QWidget* parent = nullptr);
+    TFrmMain(Terminal& terminal, const QString& deviceRoot, QWidget* parent = nullptr);
     ~TFrmMain() override;
 
     Start startResult() const { return start_; }
-    QString startError() const { return startError_; }
+    // Why the start failed, or what the operator must know although it succeeded.
+    QString startMessage() const { return startMessage_; }
 
-    Database Database1;
-    PcLink MyLink;
-    MasterDownload MyDownload;
     QTimer TimerPc; // clock, battery and reconnecting once a second
 
     void b_saleClick();
@@ -53,13 +48,15 @@ protected:
 private:
     void FormCreate(const QString& deviceRoot);
     void connectButtons();
+    void showWorkMode();
     void TimerPcTimer();
-    bool endConfirmed_ = false;
+    void showClockAndBattery();
 
+    Terminal& terminal_;
     std::unique_ptr<Ui::TFrmMain> ui;
-    std::unique_ptr<QLockFile> instanceLock_;
     Start start_ = Start::Running;
-    QString startError_;
+    QString startMessage_;
+    bool endConfirmed_ = false;
 };
 
 } // namespace mvpda

@@ -2,8 +2,7 @@
 
 #include "ui_frmmsg.h"
 
-#include "core/globals.h"
-#include "core/paths.h"
+#include "terminal/terminal.h"
 
 #include <QFileInfo>
 #include <QIcon>
@@ -11,8 +10,10 @@
 
 namespace mvpda {
 
-TFrmMsg::TFrmMsg(QWidget* parent) : TForm(parent), ui(std::make_unique<Ui::TFrmMsg>()) {
+TFrmMsg::TFrmMsg(Terminal& terminal, QWidget* parent)
+    : TForm(terminal, parent), ui(std::make_unique<Ui::TFrmMsg>()) {
     ui->setupUi(this);
+    CloseOnEscape();
     connect(ui->b_ok, &QToolButton::clicked, this, &TFrmMsg::b_okClick);
     connect(ui->b_ok2, &QToolButton::clicked, this, &TFrmMsg::b_okClick);
     connect(ui->b_close, &QToolButton::clicked, this, &TFrmMsg::reject);
@@ -30,7 +31,8 @@ void TFrmMsg::Prepare(const QString& text, bool question) {
 
 void TFrmMsg::FormShow() {
     // The icon file may come or go while the program runs.
-    const QString icon = NativePath(Paths().userDir + QStringLiteral("aster.ico"));
+    const QString icon =
+        terminal().NativePath(terminal().paths().userDir + QStringLiteral("aster.ico"));
     if (QFileInfo::exists(icon))
         ui->Image1->setPixmap(QIcon(icon).pixmap(32, 32));
     else
@@ -38,20 +40,13 @@ void TFrmMsg::FormShow() {
 }
 
 void TFrmMsg::b_okClick() {
-    DialogConfirmed = true;
+    shared().DialogConfirmed = true;
     accept();
-}
-
-bool TFrmMsg::FormKeyDown(QKeyEvent* event) {
-    if (event->key() != Qt::Key_Escape)
-        return false;
-    reject();
-    return true;
 }
 
 // Every way out but the confirm buttons: "취소", Esc, the window's close box.
 void TFrmMsg::reject() {
-    DialogConfirmed = false;
+    shared().DialogConfirmed = false;
     TForm::reject();
 }
 

@@ -16,7 +16,7 @@ class TFrmMsg : public TForm {
     Q_OBJECT
 
 public:
-    explicit TFrmMsg(QWidget* parent = nullptr);
+    explicit TFrmMsg(Terminal& terminal, QWidget* parent = nullptr);
     ~TFrmMsg() override;
 
     // The text may break its lines with CR LF.
@@ -24,7 +24,6 @@ public:
 
 protected:
     void FormShow() override;
-    bool FormKeyDown(QKeyEvent* event) override;
     void reject() override;
 
 private:

@@ -4,7 +4,8 @@
 
 namespace mvpda {
 
-TFrmWait::TFrmWait(QWidget* parent) : TForm(parent), ui(std::make_unique<Ui::TFrmWait>()) {
+TFrmWait::TFrmWait(Terminal& terminal, QWidget* parent)
+    : TForm(terminal, parent), ui(std::make_unique<Ui::TFrmWait>()) {
     ui->setupUi(this);
     // The caller goes on working while the notice is up, but the notice covers the whole screen
     // and takes the input, as it does on the handheld. It must not be blocked by the modal screen

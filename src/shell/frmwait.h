@@ -15,7 +15,7 @@ class TFrmWait : public TForm {
     Q_OBJECT
 
 public:
-    explicit TFrmWait(QWidget* parent = nullptr);
+    explicit TFrmWait(Terminal& terminal, QWidget* parent = nullptr);
     ~TFrmWait() override;
 
     void SetText(const QString& text);

@@ -2,10 +2,7 @@
 
 #include "core/fixed.h"
 
-#include <QSqlError>
 #include <QSqlField>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTableWidget>
 
 namespace mvpda {
@@ -35,38 +32,30 @@ QString cellText(const QVariant& value, const QSqlField& field, bool marked) {
     return text;
 }
 
-bool fill(QSqlQuery& query, QTableWidget* grid, bool marked) {
+void fill(const QList<QSqlRecord>& records, QTableWidget* grid, bool marked) {
     grid->clearContents();
-    grid->setRowCount(0);
-    if (!query.isActive())
-        return false;
-    int row = 0;
-    while (query.next()) {
-        const QSqlRecord record = query.record();
-        grid->setRowCount(row + 1);
+    grid->setRowCount(int(records.size()));
+    for (int row = 0; row < records.size(); ++row) {
+        const QSqlRecord& record = records.at(row);
         if (grid->columnCount() < record.count())
             grid->setColumnCount(record.count());
         for (int column = 0; column < record.count(); ++column)
             grid->setItem(
                 row, column,
                 new QTableWidgetItem(cellText(record.value(column), record.field(column), marked)));
-        ++row;
     }
-    const bool ok = !query.lastError().isValid();
-    query.finish();
-    if (row > 0)
+    if (!records.isEmpty())
         grid->setCurrentCell(0, 0);
-    return ok;
 }
 
 } // namespace
 
-bool QueryToGrid(QSqlQuery& query, QTableWidget* grid) {
-    return fill(query, grid, false);
+void QueryToGrid(const QList<QSqlRecord>& records, QTableWidget* grid) {
+    fill(records, grid, false);
 }
 
-bool QueryToGridMarked(QSqlQuery& query, QTableWidget* grid) {
-    return fill(query, grid, true);
+void QueryToGridMarked(const QList<QSqlRecord>& records, QTableWidget* grid) {
+    fill(records, grid, true);
 }
 
 QString CellText(const QTableWidget* grid, int row, int column) {

@@ -15,11 +15,11 @@ void RegisterScreen(const QString& formName, ScreenOpener opener) {
     registry().insert(formName.toLower(), std::move(opener));
 }
 
-bool OpenScreen(const QString& formName) {
+bool OpenScreen(Terminal& terminal, const QString& formName) {
     const auto found = registry().constFind(formName.toLower());
     if (found == registry().constEnd())
         return false;
-    (*found)();
+    (*found)(terminal);
     return true;
 }
 

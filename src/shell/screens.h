@@ -8,23 +8,26 @@
 
 namespace mvpda {
 
+class Terminal;
+
 // Menus open screens of other modules by form name; each module registers the screens it has.
-using ScreenOpener = std::function<void()>;
+using ScreenOpener = std::function<void(Terminal&)>;
 void RegisterScreen(const QString& formName, ScreenOpener opener);
 // False when no module has registered that screen.
-bool OpenScreen(const QString& formName);
+bool OpenScreen(Terminal& terminal, const QString& formName);
 
 // Shows the open form of that name, or a new one that lives until it closes. `prepare` runs
 // before the form is shown (title, mode of a lookup).
 template <class TScreen>
-void OpenForm(const QString& name, const std::function<void(TScreen&)>& prepare = {}) {
+void OpenForm(Terminal& terminal, const QString& name,
+              const std::function<void(TScreen&)>& prepare = {}) {
     if (auto* open = qobject_cast<TScreen*>(FindOpenForm(name))) {
         if (prepare)
             prepare(*open);
         ShowForm(open);
         return;
     }
-    TScreen form;
+    TScreen form(terminal);
     if (prepare)
         prepare(form);
     ShowForm(&form);

@@ -49,16 +49,16 @@ void setEnabled(QWidget* form, const char* name, bool enabled) {
 
 } // namespace
 
-void ApplyWorkMode() {
+void ApplyWorkMode(const SettingsRecord& settings) {
     for (const ScreenModes& screen : Menus) {
         QWidget* form = findMenu(screen.form);
         if (!form)
             continue;
         for (const char* name : screen.enabledFirst)
             setEnabled(form, name, true);
-        for (const char* name : Settings.mart_fg ? screen.offInStoreMode : screen.offInMeatMode)
+        for (const char* name : settings.mart_fg ? screen.offInStoreMode : screen.offInMeatMode)
             setEnabled(form, name, false);
-        if (Settings.mart_fg && QLatin1String(screen.form) == QLatin1String("FrmGetDb"))
+        if (settings.mart_fg && QLatin1String(screen.form) == QLatin1String("FrmGetDb"))
             for (const char* name : {"e_id_mst", "e_mm_cust"})
                 if (auto* box = form->findChild<QCheckBox*>(QLatin1String(name)))
                     box->setChecked(false);

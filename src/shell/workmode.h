@@ -2,7 +2,9 @@
 
 namespace mvpda {
 
-// Enables the buttons of the open menu screens that belong to the current work mode.
-void ApplyWorkMode();
+struct SettingsRecord;
+
+// Enables the buttons of the open menu screens that belong to the work mode of the settings.
+void ApplyWorkMode(const SettingsRecord& settings);
 
 } // namespace mvpda

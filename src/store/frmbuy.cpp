@@ -2,18 +2,17 @@
 
 #include "ui_frmbuy.h"
 
-#include "core/appdb.h"
-#include "core/globals.h"
 #include "core/money.h"
 #include "core/settings.h"
 #include "core/text.h"
+#include "link/net/pclink.h"
 #include "shell/dialogs.h"
 #include "shell/frmcalander.h"
 #include "shell/keys.h"
 #include "shell/screens.h"
-#include "link/net/pclink.h"
-#include "purchase.h"
+#include "store/base/purchase.h"
 #include "store/frmmm_com.h"
+#include "terminal/terminal.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -32,7 +31,8 @@ bool isNumberEdit(const QWidget* edit) {
 
 } // namespace
 
-TFrmBuy::TFrmBuy(QWidget* parent) : TForm(parent), ui(std::make_unique<Ui::TFrmBuy>()) {
+TFrmBuy::TFrmBuy(Terminal& terminal, QWidget* parent)
+    : TForm(terminal, parent), ui(std::make_unique<Ui::TFrmBuy>()) {
     ui->setupUi(this);
     ui->b_query->hide();
     ui->b_save->hide();
@@ -60,18 +60,12 @@ TFrmBuy::TFrmBuy(QWidget* parent) : TForm(parent), ui(std::make_unique<Ui::TFrmB
 TFrmBuy::~TFrmBuy() = default;
 
 void TFrmBuy::FormShow() {
-    ui->b_com_nm->setText(Settings.com_cd.isEmpty() ? QStringLiteral("거래처 미선택")
-                                                    : Settings.com_nm);
-    ui->b_buy_dt->setText(Today);
+    ui->b_com_nm->setText(settings().com_cd.isEmpty() ? QStringLiteral("거래처 미선택")
+                                                      : settings().com_nm);
+    ui->b_buy_dt->setText(shared().Today);
     ClearEdits();
     ShowDayTotals();
     ui->e_find_cd->setFocus();
-}
-
-void TFrmBuy::FormClose() {
-    Database& db = Database1();
-    db.QySelect.finish();
-    db.QyInsert.finish();
 }
 
 bool TFrmBuy::FormKeyDown(QKeyEvent* event) {
@@ -131,7 +125,7 @@ std::optional<Fixed> TFrmBuy::numberIn(QLineEdit* edit) {
 }
 
 bool TFrmBuy::noVendor() {
-    if (!Settings.com_cd.isEmpty())
+    if (!settings().com_cd.isEmpty())
         return false;
     if (ShowMsg(ChooseVendorFirst, false))
         ui->e_find_cd->setFocus();
@@ -153,9 +147,9 @@ void TFrmBuy::b_queryClick() {
     PrevCount = Fixed();
 
     // Whether the PC answered or not, the lookup goes on with what mm_items holds.
-    Link().RequestItemFromPc(code);
+    link().RequestItemFromPc(code);
     const std::optional<PurchaseLookup> found =
-        LookupPurchase(Database1(), ui->b_buy_dt->text(), Settings.com_cd, code);
+        LookupPurchase(database(), ui->b_buy_dt->text(), settings().com_cd, code);
     if (!found)
         return;
     IsNewItem = found->isNewItem;
@@ -209,7 +203,8 @@ void TFrmBuy::b_saveClick() {
     const PurchaseRow row = ComputePurchaseRow(entry);
     const QString itemCd = ui->e_item_cd->text();
 
-    if (!RecordPurchase(Database1(), {ui->b_buy_dt->text(), Settings.com_cd, itemCd}, entry, row)) {
+    if (!RecordPurchase(database(), {ui->b_buy_dt->text(), settings().com_cd, itemCd}, entry,
+                        row)) {
         if (!ShowMsg(QStringLiteral("저장할 수 없습니다."), false))
             return;
         ui->e_find_cd->setFocus();
@@ -219,7 +214,7 @@ void TFrmBuy::b_saveClick() {
     ui->e_buy_cnt->setText(FormatAmount(row.buyCnt));
     ui->e_buy_amt->setText(FormatAmount(row.buyAmt));
     if (IsNewItem &&
-        !RecordNewItem(Database1(), itemCd, ui->e_item_nm->text(), Settings.com_cd, entry))
+        !RecordNewItem(database(), itemCd, ui->e_item_nm->text(), settings().com_cd, entry))
         return;
     ShowSip(false);
     ui->e_find_cd->setFocus();
@@ -234,7 +229,7 @@ void TFrmBuy::KeyPad_(QToolButton* button) {
     }
     if (!InputByKeypad(button->text(), *start))
         return;
-    edit->setText(KeypadValue);
+    edit->setText(shared().KeypadValue);
     edit->setFocus();
     edit->selectAll();
     PressKey(VK_RETURN);
@@ -294,41 +289,41 @@ void TFrmBuy::CheckBox2Click() {
 }
 
 void TFrmBuy::b_com_nmClick() {
-    ScreenTitle = QStringLiteral("매입업무 > 거래처 선택");
-    DialogConfirmed = false;
-    OpenForm<TFrmMm_com>(QStringLiteral("FrmMm_com"),
+    shared().ScreenTitle = QStringLiteral("매입업무 > 거래처 선택");
+    shared().DialogConfirmed = false;
+    OpenForm<TFrmMm_com>(terminal(), QStringLiteral("FrmMm_com"),
                          [](TFrmMm_com& form) { form.SetChoosing(true); });
-    if (!DialogConfirmed)
+    if (!shared().DialogConfirmed)
         return;
     ClearEdits();
-    ui->b_com_nm->setText(Settings.com_nm);
+    ui->b_com_nm->setText(settings().com_nm);
     ShowDayTotals();
     ui->e_find_cd->setFocus();
 }
 
 void TFrmBuy::b_buy_dtClick() {
-    ScreenTitle = QStringLiteral("매입업무 > 매입일 선택");
-    DialogConfirmed = false;
-    OpenForm<TFrmCalander>(QStringLiteral("FrmCalander"));
-    if (!DialogConfirmed)
+    shared().ScreenTitle = QStringLiteral("매입업무 > 매입일 선택");
+    shared().DialogConfirmed = false;
+    OpenForm<TFrmCalander>(terminal(), QStringLiteral("FrmCalander"));
+    if (!shared().DialogConfirmed)
         return;
     ClearEdits();
-    ui->b_buy_dt->setText(Today);
+    ui->b_buy_dt->setText(shared().Today);
     ShowDayTotals();
     ui->e_find_cd->setFocus();
 }
 
 void TFrmBuy::b_find_dataClick() {
-    ScreenTitle = QStringLiteral("매입내역 조회");
-    OpenScreen(QStringLiteral("FrmBuy_view"));
+    shared().ScreenTitle = QStringLiteral("매입내역 조회");
+    OpenScreen(terminal(), QStringLiteral("FrmBuy_view"));
     ShowDayTotals();
 }
 
 void TFrmBuy::b_webClick() {
-    ScreenTitle = QStringLiteral("매입가(웹)조회");
-    WebItemCode = ui->e_find_cd->text();
-    DialogConfirmed = false;
-    if (!OpenScreen(QStringLiteral("FrmTt_web")) || !DialogConfirmed)
+    shared().ScreenTitle = QStringLiteral("매입가(웹)조회");
+    shared().WebItemCode = ui->e_find_cd->text();
+    shared().DialogConfirmed = false;
+    if (!OpenScreen(terminal(), QStringLiteral("FrmTt_web")) || !shared().DialogConfirmed)
         return;
     ui->e_find_cd->setFocus();
     PressKey(VK_RETURN);
@@ -362,7 +357,7 @@ void TFrmBuy::ClearEdits() {
 void TFrmBuy::ShowDayTotals() {
     ui->L_Cnt->clear();
     if (const std::optional<DayTotals> totals =
-            ReadDayTotals(Database1(), ui->b_buy_dt->text(), Settings.com_cd))
+            ReadDayTotals(database(), ui->b_buy_dt->text(), settings().com_cd))
         ui->L_Cnt->setText(DayTotalsText(*totals));
 }
 

@@ -22,12 +22,11 @@ class TFrmBuy : public TForm {
     Q_OBJECT
 
 public:
-    explicit TFrmBuy(QWidget* parent = nullptr);
+    explicit TFrmBuy(Terminal& terminal, QWidget* parent = nullptr);
     ~TFrmBuy() override;
 
 protected:
     void FormShow() override;
-    void FormClose() override;
     bool FormKeyDown(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

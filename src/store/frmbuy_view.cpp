@@ -2,17 +2,15 @@
 
 #include "ui_frmbuy_view.h"
 
-#include "core/appdb.h"
 #include "core/fixed.h"
-#include "core/globals.h"
-#include "core/settings.h"
+#include "link/base/catalogue.h"
+#include "link/net/upload.h"
 #include "shell/dialogs.h"
 #include "shell/frmcalander.h"
 #include "shell/keys.h"
 #include "shell/screens.h"
-#include "link/net/pclink.h"
-#include "link/net/upload.h"
 #include "store/frmmm_com.h"
+#include "terminal/terminal.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -78,42 +76,23 @@ public:
 };
 
 // The five lines of a purchase, as the operator reads them.
-QString cellText(const QSqlQuery& row) {
-    const auto number = [&row](int column) {
-        return NumToStr(Fixed::fromDouble(row.value(column).toDouble()));
-    };
-    return QStringList{QStringLiteral("바코드 : ") + row.value(0).toString(),
-                       QStringLiteral("상품명 : ") + row.value(1).toString(),
-                       QStringLiteral("구매가 : ") + number(2),
-                       QStringLiteral("수   량 : ") + number(3),
-                       QStringLiteral("금   액 : ") + number(4)}
+QString cellText(const ListedPurchase& purchase) {
+    return QStringList{QStringLiteral("바코드 : ") + purchase.itemCd,
+                       QStringLiteral("상품명 : ") + purchase.itemNm,
+                       QStringLiteral("구매가 : ") + NumToStr(purchase.buy),
+                       QStringLiteral("수   량 : ") + NumToStr(purchase.count),
+                       QStringLiteral("금   액 : ") + NumToStr(purchase.amount)}
         .join(u'\n');
-}
-
-// The join, date, vendor and filter that the list and its totals share.
-QString listCondition(const QString& filter) {
-    QString sql = QStringLiteral(" from tt_buy A left outer join mm_items B on A.item_cd = "
-                                 "B.item_cd where A.buy_dt = ? and A.com_cd = ?");
-    if (!filter.isEmpty())
-        sql += QStringLiteral(" and (A.item_cd like ? or B.item_nm like ?)");
-    return sql;
-}
-
-QVariantList listValues(const QString& date, const QString& filter) {
-    QVariantList values{date, Settings.com_cd};
-    if (!filter.isEmpty()) {
-        const QString pattern = u'%' + filter + u'%';
-        values << pattern << pattern;
-    }
-    return values;
 }
 
 } // namespace
 
-TFrmBuy_view::TFrmBuy_view(QWidget* parent)
-    : TForm(parent), ui(std::make_unique<Ui::TFrmBuy_view>()) {
+TFrmBuy_view::TFrmBuy_view(Terminal& terminal, QWidget* parent)
+    : TForm(terminal, parent), ui(std::make_unique<Ui::TFrmBuy_view>()) {
     ui->setupUi(this);
     ui->b_query->hide();
+    CloseOnEscape([this] { b_closeClick(); });
+    SearchOnEnter(ui->e_find_cd, [this] { b_queryClick(); });
     QTableWidget* grid = ui->StringGrid1;
     grid->setItemDelegate(new PurchaseLinesDelegate(grid));
     const std::pair<QToolButton*, void (TFrmBuy_view::*)()> handlers[] = {
@@ -135,41 +114,21 @@ TFrmBuy_view::TFrmBuy_view(QWidget* parent)
 TFrmBuy_view::~TFrmBuy_view() = default;
 
 void TFrmBuy_view::FormShow() {
-    ui->L_title->setText(ScreenTitle);
-    ui->b_buy_dt->setText(Today);
+    ui->L_title->setText(shared().ScreenTitle);
+    ui->b_buy_dt->setText(shared().Today);
     for (QLabel* label : {ui->L_Cnt, ui->L_selected}) {
         label->setStyleSheet(QStringLiteral("background-color: white;"));
         label->clear();
     }
     ui->StringGrid1->setRowCount(0);
     clearSelection();
-    if (Settings.com_cd.isEmpty()) {
+    if (settings().com_cd.isEmpty()) {
         ui->b_com_nm->setText(QStringLiteral("거래처 미선택"));
     } else {
-        ui->b_com_nm->setText(Settings.com_nm);
+        ui->b_com_nm->setText(settings().com_nm);
         b_queryClick();
     }
     focusFilter();
-}
-
-void TFrmBuy_view::FormClose() {
-    Database1().QySelect.finish();
-}
-
-bool TFrmBuy_view::FormKeyDown(QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        b_closeClick();
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (focusWidget() != ui->e_find_cd)
-            return false;
-        b_queryClick();
-        return true;
-    default:
-        return false;
-    }
 }
 
 void TFrmBuy_view::focusFilter() {
@@ -183,34 +142,30 @@ void TFrmBuy_view::clearSelection() {
     ui->L_selected->clear();
 }
 
+PurchaseFilter TFrmBuy_view::filter() const {
+    return {ui->b_buy_dt->text(), settings().com_cd, ui->e_find_cd->text()};
+}
+
 void TFrmBuy_view::b_queryClick() {
     ui->StringGrid1->setRowCount(0);
     clearSelection();
-    const QString filter = ui->e_find_cd->text();
-    Database& db = Database1();
-    if (!db.OpenQuery(
-            db.QySelect,
-            QStringLiteral("select A.item_cd, B.item_nm, A.buy_pp, A.buy_cnt, A.buy_amt") +
-                listCondition(filter) + QStringLiteral(" order by B.item_nm"),
-            listValues(ui->b_buy_dt->text(), filter)))
+    const std::optional<QList<ListedPurchase>> purchases = ListPurchases(database(), filter());
+    if (!purchases)
         return;
-    FillGrid();
+    FillGrid(*purchases);
     ShowTotals();
     focusFilter();
 }
 
-void TFrmBuy_view::FillGrid() {
-    Database& db = Database1();
+void TFrmBuy_view::FillGrid(const QList<ListedPurchase>& purchases) {
     QTableWidget* grid = ui->StringGrid1;
-    while (db.QySelect.next()) {
-        auto* item = new QTableWidgetItem(cellText(db.QySelect));
-        item->setData(CodeRole, db.QySelect.value(0).toString());
-        item->setData(NameRole, db.QySelect.value(1).toString());
-        const int row = grid->rowCount();
-        grid->setRowCount(row + 1);
+    grid->setRowCount(int(purchases.size()));
+    for (int row = 0; row < purchases.size(); ++row) {
+        auto* item = new QTableWidgetItem(cellText(purchases.at(row)));
+        item->setData(CodeRole, purchases.at(row).itemCd);
+        item->setData(NameRole, purchases.at(row).itemNm);
         grid->setItem(row, 0, item);
     }
-    db.QySelect.finish();
     // A long name widens the column past the list; otherwise the column fills it.
     grid->resizeRowsToContents();
     grid->resizeColumnToContents(0);
@@ -221,23 +176,11 @@ void TFrmBuy_view::FillGrid() {
 
 void TFrmBuy_view::ShowTotals() {
     ui->L_Cnt->clear();
-    const QString filter = ui->e_find_cd->text();
-    Database& db = Database1();
-    if (!db.OpenQuery(db.QySelect,
-                      QStringLiteral("select count(A.buy_amt) as cnt_, sum(A.buy_amt) as sum_") +
-                          listCondition(filter),
-                      listValues(ui->b_buy_dt->text(), filter)))
+    const std::optional<DayTotals> totals = ListTotals(database(), filter());
+    if (!totals)
         return;
-    Fixed count;
-    Fixed sum;
-    if (db.QySelect.next()) {
-        count = Fixed::fromWhole(db.QySelect.value(0).toLongLong());
-        if (count != Fixed())
-            sum = Fixed::fromDouble(db.QySelect.value(1).toDouble());
-    }
-    db.QySelect.finish();
-    ui->L_Cnt->setText(QStringLiteral("합계:") + NumToStr(sum) + QStringLiteral("   건수:") +
-                       NumToStr(count));
+    ui->L_Cnt->setText(QStringLiteral("합계:") + NumToStr(totals->amount) +
+                       QStringLiteral("   건수:") + NumToStr(Fixed::fromWhole(totals->count)));
 }
 
 void TFrmBuy_view::StringGrid1Click() {
@@ -256,11 +199,7 @@ void TFrmBuy_view::b_cancelClick() {
                      SelectedName + CRLF + CRLF + QStringLiteral("삭제하시겠습니까?"),
                  true))
         return;
-    Database& db = Database1();
-    if (!db.ExecSql(
-            db.QyInsert,
-            QStringLiteral("delete from tt_buy where buy_dt = ? and com_cd = ? and item_cd = ?"),
-            {ui->b_buy_dt->text(), Settings.com_cd, SelectedCode}))
+    if (!DeletePurchase(database(), {ui->b_buy_dt->text(), settings().com_cd, SelectedCode}))
         return;
     ui->e_find_cd->clear();
     b_queryClick();
@@ -273,24 +212,24 @@ void TFrmBuy_view::b_delete_allClick() {
                      QStringLiteral("데이타를 삭제하시겠습니까?"),
                  true))
         return;
-    Database& db = Database1();
     // Every purchase of the date and vendor goes, whatever the filter shows.
-    if (!db.ExecSql(db.QyInsert,
-                    QStringLiteral("delete from tt_buy where buy_dt = ? and com_cd = ?"),
-                    {ui->b_buy_dt->text(), Settings.com_cd}))
+    if (!DeletePurchasesOf(database(), ui->b_buy_dt->text(), settings().com_cd))
         return;
     ui->e_find_cd->clear();
     b_queryClick();
 }
 
 void TFrmBuy_view::b_send_dataClick() {
-    if (!Link().CheckServer()) {
+    PcLink& pc = link();
+    if (!pc.CheckServer()) {
         ShowMsg(QStringLiteral("서버연결이 되지 않았음"), false);
         return;
     }
-    SendNewItems();
+    SendNewItems(database(), pc);
     // Read before anything goes out, so that a failing query sends no count frame.
-    const std::optional<QList<QStringList>> rows = ReadUploadRows(uploads::Purchases);
+    const catalogue::Upload& purchases = catalogue::UploadOf(QStringLiteral("tt_buy"));
+    const std::optional<QList<QStringList>> rows =
+        ReadUploadRows(database(), purchases, settings().pos_no);
     if (!rows)
         return;
     if (rows->isEmpty()) {
@@ -298,41 +237,33 @@ void TFrmBuy_view::b_send_dataClick() {
         return;
     }
     const QString count = QString::number(rows->size());
-    bool sent = Link().SendFrame(QLatin1String(uploads::Purchases.startCode), count);
+    bool sent = pc.SendFrame(purchases.start, count);
     ShowWait(QStringLiteral("매입 데이타 전송중..  ") + count + QStringLiteral("건"), false, 1000);
-    sent = SendPurchaseRows(*rows) && sent;
+    sent = SendUploadRows(pc, purchases, *rows) && sent;
     ShowWait(QString(), true, 0);
     ShowMsg(sent ? QStringLiteral("매입데이타 전송완료..")
                  : QStringLiteral("매입데이타 전송실패.."),
             false);
 }
 
-void TFrmBuy_view::SendNewItems() {
-    mvpda::SendNewItems();
-}
-
-bool TFrmBuy_view::SendPurchaseRows(const QList<QStringList>& rows) {
-    return SendUploadRows(uploads::Purchases, rows);
-}
-
 void TFrmBuy_view::b_com_nmClick() {
-    ScreenTitle = QStringLiteral("매입조회 > 거래처 선택");
-    DialogConfirmed = false;
-    OpenForm<TFrmMm_com>(QStringLiteral("FrmMm_com"),
+    shared().ScreenTitle = QStringLiteral("매입조회 > 거래처 선택");
+    shared().DialogConfirmed = false;
+    OpenForm<TFrmMm_com>(terminal(), QStringLiteral("FrmMm_com"),
                          [](TFrmMm_com& lookup) { lookup.SetChoosing(true); });
-    if (!DialogConfirmed)
+    if (!shared().DialogConfirmed)
         return;
-    ui->b_com_nm->setText(Settings.com_nm);
+    ui->b_com_nm->setText(settings().com_nm);
     b_queryClick();
 }
 
 void TFrmBuy_view::b_buy_dtClick() {
-    ScreenTitle = QStringLiteral("매입조회 > 매입일 선택");
-    DialogConfirmed = false;
-    OpenForm<TFrmCalander>(QStringLiteral("FrmCalander"));
-    if (!DialogConfirmed)
+    shared().ScreenTitle = QStringLiteral("매입조회 > 매입일 선택");
+    shared().DialogConfirmed = false;
+    OpenForm<TFrmCalander>(terminal(), QStringLiteral("FrmCalander"));
+    if (!shared().DialogConfirmed)
         return;
-    ui->b_buy_dt->setText(Today);
+    ui->b_buy_dt->setText(shared().Today);
     // The delete buttons act on the rows shown, so the list follows the date at once.
     b_queryClick();
 }
@@ -346,7 +277,7 @@ void TFrmBuy_view::b_ok2Click() {
 }
 
 void TFrmBuy_view::b_closeClick() {
-    DialogConfirmed = false;
+    shared().DialogConfirmed = false;
     reject();
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "shell/form.h"
+#include "store/base/purchaselist.h"
 
 #include <QList>
-#include <QStringList>
 
 #include <memory>
 
@@ -20,13 +20,11 @@ class TFrmBuy_view : public TForm {
     Q_OBJECT
 
 public:
-    explicit TFrmBuy_view(QWidget* parent = nullptr);
+    explicit TFrmBuy_view(Terminal& terminal, QWidget* parent = nullptr);
     ~TFrmBuy_view() override;
 
 protected:
     void FormShow() override;
-    void FormClose() override;
-    bool FormKeyDown(QKeyEvent* event) override;
 
 private:
     void b_queryClick();
@@ -39,10 +37,9 @@ private:
     void b_inputKeyClick();
     void b_ok2Click();
     void b_closeClick();
-    void FillGrid();
+    PurchaseFilter filter() const;
+    void FillGrid(const QList<ListedPurchase>& purchases);
     void ShowTotals();
-    void SendNewItems();
-    bool SendPurchaseRows(const QList<QStringList>& rows);
     void clearSelection();
     void focusFilter();
 

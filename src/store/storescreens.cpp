@@ -1,15 +1,18 @@
 #include "storescreens.h"
 
-#include "shell/screens.h"
 #include "frmbuy.h"
 #include "frmbuy_view.h"
+#include "shell/screens.h"
 
 namespace mvpda {
 
 void RegisterStoreScreens() {
-    RegisterScreen(QStringLiteral("FrmBuy"), [] { OpenForm<TFrmBuy>(QStringLiteral("FrmBuy")); });
-    RegisterScreen(QStringLiteral("FrmBuy_view"),
-                   [] { OpenForm<TFrmBuy_view>(QStringLiteral("FrmBuy_view")); });
+    RegisterScreen(QStringLiteral("FrmBuy"), [](Terminal& terminal) {
+        OpenForm<TFrmBuy>(terminal, QStringLiteral("FrmBuy"));
+    });
+    RegisterScreen(QStringLiteral("FrmBuy_view"), [](Terminal& terminal) {
+        OpenForm<TFrmBuy_view>(terminal, QStringLiteral("FrmBuy_view"));
+    });
 }
 
 } // namespace mvpda

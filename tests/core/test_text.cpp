@@ -4,6 +4,7 @@
 #include <QTest>
 
 using namespace mvpda;
+using namespace Qt::StringLiterals;
 
 class TestText : public QObject {
     Q_OBJECT
@@ -13,10 +14,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("n");
         QTest::addColumn<QString>("field");
         const QString eot(QChar(4));
-        QTest::newRow("second field") << "a" + eot + "b" + eot << 2 << "b";
-        QTest::newRow("after the last separator") << "a" + eot + "b" + eot << 3 << "";
-        QTest::newRow("without final separator") << "a" + eot + "b" << 2 << "b";
-        QTest::newRow("empty field inside") << "a" + eot + eot + "c" << 3 << "c";
+        QTest::newRow("second field") << u"a"_s + eot + u"b"_s + eot << 2 << u"b"_s;
+        QTest::newRow("after the last separator") << u"a"_s + eot + u"b"_s + eot << 3 << u""_s;
+        QTest::newRow("without final separator") << u"a"_s + eot + u"b"_s << 2 << u"b"_s;
+        QTest::newRow("empty field inside") << u"a"_s + eot + eot + u"c"_s << 3 << u"c"_s;
         QTest::newRow("empty text") << "" << 1 << "";
         QTest::newRow("far beyond") << "a" << 9 << "";
     }
@@ -52,9 +53,9 @@ private Q_SLOTS:
         QTest::newRow("day not checked against month") << "2019-02-31" << true;
         QTest::newRow("before 2013") << "2012-12-12" << false;
         QTest::newRow("2021 is accepted") << "2021-01-01" << true;
-        QTest::newRow("this year") << QString::number(year) + "-06-15" << true;
-        QTest::newRow("next year") << QString::number(year + 1) + "-01-01" << true;
-        QTest::newRow("two years ahead") << QString::number(year + 2) + "-01-01" << false;
+        QTest::newRow("this year") << QString::number(year) + u"-06-15"_s << true;
+        QTest::newRow("next year") << QString::number(year + 1) + u"-01-01"_s << true;
+        QTest::newRow("two years ahead") << QString::number(year + 2) + u"-01-01"_s << false;
         QTest::newRow("not starting with 20") << "19-02-2019" << false;
         QTest::newRow("too short") << "2019-2-3" << false;
         QTest::newRow("month 13") << "2019-13-01" << false;

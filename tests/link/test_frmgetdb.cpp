@@ -1,29 +1,26 @@
-#include "core/appdb.h"
-#include "core/ini.h"
-#include "core/settings.h"
-#include "shell/frmmain.h"
-#include "shell/screens.h"
-#include "link/base/linkstate.h"
 #include "link/linkscreens.h"
 #include "server/demodata.h"
 #include "server/schema.h"
 #include "server/server.h"
+#include "shell/frmmain.h"
+#include "shell/screens.h"
 #include "support/scriptedpeer.h"
 #include "support/snapshot.h"
+#include "support/testdevice.h"
 #include "support/uidriver.h"
 
 #include <QCheckBox>
 #include <QDate>
-#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace mvpda;
+using namespace Qt::StringLiterals;
 
 namespace {
 
-const QStringList MasterTables = {"mm_items", "ds_id_mst", "ds_big", "ds_yuk",
-                                  "ds_sex",   "ds_part",   "mm_com", "mm_cust"};
+const QStringList MasterTables = {u"mm_items"_s, u"ds_id_mst"_s, u"ds_big"_s, u"ds_yuk"_s,
+                                  u"ds_sex"_s,   u"ds_part"_s,   u"mm_com"_s, u"mm_cust"_s};
 
 qint64 count(Database& db, const QString& table) {
     db.OpenQuery(db.QySelect, QStringLiteral("select count(*) from ") + table);
@@ -36,25 +33,22 @@ qint64 count(Database& db, const QString& table) {
 // terminal.
 class TestFrmGetDb : public QObject {
     Q_OBJECT
-    QTemporaryDir dir;
+    TestDevice device;
     std::unique_ptr<TFrmMain> main;
 
-    void setting(const char* key, const QString& value) {
-        QDir().mkpath(dir.filePath(QStringLiteral("Flash Disk/Mivo/User")));
-        QVERIFY(IniWrite(dir.filePath(QStringLiteral("Flash Disk/Mivo/User/mvPda.ini")),
-                         CommonSection, QLatin1String(key), value));
-    }
     void start(quint16 port, bool storeMode) {
-        setting("srv_port", QString::number(port));
-        setting("mart_fg", storeMode ? QStringLiteral("1") : QStringLiteral("0"));
-        main = std::make_unique<TFrmMain>(dir.path());
+        QVERIFY(device.writeSettings(
+            {{"srv_port", QString::number(port)},
+             {"mart_fg", storeMode ? QStringLiteral("1") : QStringLiteral("0")}}));
+        main = std::make_unique<TFrmMain>(device.terminal(), device.root());
         QVERIFY(main->startResult() == TFrmMain::Start::Running);
+        CreateCommonDialogs(device.terminal());
         if (port != 0)
-            QTRY_VERIFY_WITH_TIMEOUT(Connected, 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(device.terminal().link().Connected(), 5000);
     }
     // Presses a delete button of the send/receive menu, confirms its question and returns the
     // notice that follows.
-    static QString deleteThrough(const char* button, QString* asked = nullptr) {
+    QString deleteThrough(const char* button, QString* asked = nullptr) {
         QString said;
         onShown(QStringLiteral("FrmPc"), [&](QDialog* form) {
             onShown(QStringLiteral("FrmMsg"), [&](QDialog* question) {
@@ -69,7 +63,7 @@ class TestFrmGetDb : public QObject {
             tap(form, button);
             tap(form, "b_select");
         });
-        OpenScreen(QStringLiteral("FrmPc"));
+        OpenScreen(device.terminal(), QStringLiteral("FrmPc"));
         return said;
     }
 
@@ -79,20 +73,20 @@ class TestFrmGetDb : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() {
-        CreateCommonDialogs();
-        RegisterLinkScreens();
+    void initTestCase() { RegisterLinkScreens(); }
+    void cleanup() {
+        DestroyCommonDialogs();
+        main.reset();
+        device.reset();
     }
-    void cleanup() { main.reset(); }
-    void cleanupTestCase() { DestroyCommonDialogs(); }
 
     void requestsOfTheMode_data() {
         QTest::addColumn<bool>("storeMode");
         QTest::addColumn<QStringList>("requests");
-        QTest::newRow("store mode") << true << QStringList{"x01|x01", "x09|x09"};
+        QTest::newRow("store mode") << true << QStringList{u"x01|x01"_s, u"x09|x09"_s};
         QTest::newRow("meat mode")
-            << false << QStringList{"x01|x01", "x05|x05", "x37|x37", "x41|x41",
-                                    "x48|x48", "x44|x44", "x09|x09", "x13|x13"};
+            << false << QStringList{u"x01|x01"_s, u"x05|x05"_s, u"x37|x37"_s, u"x41|x41"_s,
+                                    u"x48|x48"_s, u"x44|x44"_s, u"x09|x09"_s, u"x13|x13"_s};
     }
     void requestsOfTheMode() {
         QFETCH(bool, storeMode);
@@ -106,14 +100,14 @@ private Q_SLOTS:
             QTRY_COMPARE(peer.frames().filter(QRegularExpression(QStringLiteral("^x(0|1|3|4)"))),
                          requests);
             QVERIFY(!control(form, "b_ok")->isEnabled());
-            QVERIFY(Settings.db_get_dt.startsWith(
+            QVERIFY(device.settings().db_get_dt.startsWith(
                 QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
             saveSnapshot(form, storeMode ? QStringLiteral("FrmGetDb-store")
                                          : QStringLiteral("FrmGetDb-meat"));
             tap(form, "b_close");
         });
-        QVERIFY(OpenScreen(QStringLiteral("FrmGetDb")));
-        QVERIFY(!DownloadScreenOpen);
+        QVERIFY(OpenScreen(device.terminal(), QStringLiteral("FrmGetDb")));
+        QVERIFY(!device.terminal().download().screenOpen());
     }
 
     void enterClosesWithoutSavingTheChoices() {
@@ -122,14 +116,14 @@ private Q_SLOTS:
             control<QCheckBox>(form, "e_mm_com")->setChecked(false);
             QTest::keyClick(form, Qt::Key_Return);
         });
-        OpenScreen(QStringLiteral("FrmGetDb"));
-        QVERIFY(Settings.get_mm_com);
+        OpenScreen(device.terminal(), QStringLiteral("FrmGetDb"));
+        QVERIFY(device.settings().get_mm_com);
         onShown(QStringLiteral("FrmGetDb"), [](QDialog* form) {
             control<QCheckBox>(form, "e_mm_com")->setChecked(false);
             tap(form, "b_close");
         });
-        OpenScreen(QStringLiteral("FrmGetDb"));
-        QVERIFY(!Settings.get_mm_com);
+        OpenScreen(device.terminal(), QStringLiteral("FrmGetDb"));
+        QVERIFY(!device.settings().get_mm_com);
     }
 
     void everyMasterArrivesFromThePcServer() {
@@ -153,10 +147,10 @@ private Q_SLOTS:
             saveSnapshot(form, QStringLiteral("FrmGetDb-done"));
             tap(form, "b_close");
         });
-        OpenScreen(QStringLiteral("FrmGetDb"));
+        OpenScreen(device.terminal(), QStringLiteral("FrmGetDb"));
         for (const QString& table : MasterTables) {
             QVERIFY2(count(serverDb, table) > 0, qPrintable(table));
-            QCOMPARE(count(Database1(), table), count(serverDb, table));
+            QCOMPARE(count(device.db(), table), count(serverDb, table));
         }
     }
 
@@ -176,11 +170,11 @@ private Q_SLOTS:
         QFETCH(QString, table);
         QFETCH(QString, done);
         start(0, true);
-        Database& db = Database1();
-        QVERIFY(
-            db.ExecSql(db.QyInsert,
-                       QStringLiteral("insert into %1 (%2) values ('1')")
-                           .arg(table, table == QLatin1String("tt_buy") ? "item_cd" : "cust_cd")));
+        Database& db = device.db();
+        QVERIFY(db.ExecSql(
+            db.QyInsert,
+            QStringLiteral("insert into %1 (%2) values ('1')")
+                .arg(table, table == QLatin1String("tt_buy") ? u"item_cd"_s : u"cust_cd"_s)));
         QString asked;
         const QString said = deleteThrough(button.toLatin1().constData(), &asked);
         QVERIFY(asked.contains(QStringLiteral("삭제 하시겠습니까?")));
@@ -190,7 +184,7 @@ private Q_SLOTS:
 
     void failedDeletionSaysWhatWasNotEmptied() {
         start(0, true);
-        Database& db = Database1();
+        Database& db = device.db();
         QVERIFY(
             db.ExecSql(db.QyInsert, QStringLiteral("insert into mm_com (com_cd) values ('1')")));
         QVERIFY(db.ExecSql(db.QyInsert, QStringLiteral("drop table mm_cust")));

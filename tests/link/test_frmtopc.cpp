@@ -1,30 +1,20 @@
-#include "core/appdb.h"
-#include "core/ini.h"
-#include "core/settings.h"
+#include "link/linkscreens.h"
 #include "shell/frmmain.h"
 #include "shell/screens.h"
-#include "link/base/linkstate.h"
-#include "link/linkscreens.h"
 #include "support/scriptedpeer.h"
 #include "support/snapshot.h"
+#include "support/testdevice.h"
 #include "support/testsql.h"
 #include "support/uidriver.h"
 
-#include <QDir>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
 using namespace mvpda;
+using namespace Qt::StringLiterals;
 
 namespace {
-
-qint64 count(const QString& table) {
-    Database& db = Database1();
-    db.OpenQuery(db.QySelect, QStringLiteral("select count(*) from ") + table);
-    return db.QySelect.next() ? db.QySelect.value(0).toLongLong() : -1;
-}
 
 QStringList memo(QDialog* form) {
     return control<QPlainTextEdit>(form, "Memo1")->toPlainText().split(u'\n');
@@ -35,23 +25,24 @@ QStringList memo(QDialog* form) {
 // The upload screen against a scripted PC on loopback.
 class TestFrmToPc : public QObject {
     Q_OBJECT
-    QTemporaryDir dir;
+    TestDevice device;
     std::unique_ptr<TFrmMain> main;
     std::unique_ptr<ScriptedPeer> peer;
 
+    Database& db() { return device.db(); }
+    qint64 count(const QString& table) {
+        db().OpenQuery(db().QySelect, QStringLiteral("select count(*) from ") + table);
+        return db().QySelect.next() ? db().QySelect.value(0).toLongLong() : -1;
+    }
     void start(bool storeMode) {
-        QDir().mkpath(dir.filePath(QStringLiteral("Flash Disk/Mivo/User")));
-        const QString ini = dir.filePath(QStringLiteral("Flash Disk/Mivo/User/mvPda.ini"));
-        IniWrite(ini, CommonSection, QStringLiteral("srv_port"), QString::number(peer->port()));
-        IniWrite(ini, CommonSection, QStringLiteral("mart_fg"),
-                 storeMode ? QStringLiteral("1") : QStringLiteral("0"));
-        main = std::make_unique<TFrmMain>(dir.path());
+        QVERIFY(device.writeSettings(
+            {{"srv_port", QString::number(peer->port())},
+             {"mart_fg", storeMode ? QStringLiteral("1") : QStringLiteral("0")}}));
+        main = std::make_unique<TFrmMain>(device.terminal(), device.root());
         QVERIFY(main->startResult() == TFrmMain::Start::Running);
-        QTRY_VERIFY_WITH_TIMEOUT(Connected, 5000);
-        for (const char* table : {"tt_buy", "co_buy_ex", "mm_new_items", "tt_st", "co_stock",
-                                  "co_sale", "mm_bar", "tt_barprint"})
-            execSql(QStringLiteral("delete from ") + QLatin1String(table));
-        main->MyLink.setAckWaitMs(400);
+        CreateCommonDialogs(device.terminal());
+        QTRY_VERIFY_WITH_TIMEOUT(device.terminal().link().Connected(), 5000);
+        device.terminal().link().setAckWaitMs(400);
     }
     // Opens the screen, runs `work` on it and closes it with Enter.
     void onScreen(const std::function<void(QDialog*)>& work) {
@@ -59,26 +50,24 @@ class TestFrmToPc : public QObject {
             work(form);
             QTest::keyClick(form, Qt::Key_Return);
         });
-        QVERIFY(OpenScreen(QStringLiteral("FrmToPc")));
+        QVERIFY(OpenScreen(device.terminal(), QStringLiteral("FrmToPc")));
     }
     QStringList sentFrames() const {
         return peer->frames().filter(QRegularExpression(QStringLiteral("^(?!x56)")));
     }
 
 private Q_SLOTS:
-    void initTestCase() {
-        CreateCommonDialogs();
-        RegisterLinkScreens();
-    }
+    void initTestCase() { RegisterLinkScreens(); }
     void init() {
         peer = std::make_unique<ScriptedPeer>();
         peer->answerProbes();
     }
     void cleanup() {
+        DestroyCommonDialogs();
         main.reset();
         peer.reset();
+        device.reset();
     }
-    void cleanupTestCase() { DestroyCommonDialogs(); }
 
     void eachKindGoesOutAsFrames_data() {
         QTest::addColumn<bool>("storeMode");
@@ -89,58 +78,59 @@ private Q_SLOTS:
         QTest::addColumn<QString>("logged");
         QTest::newRow("purchases")
             << true << "b_buy"
-            << QStringList{"insert into tt_buy values "
-                           "('2026-12-15','000101','8801','0','0',1000,1330,3,3000,272.73,3000,"
-                           "1000,24.81,'0','1')"}
+            << QStringList{u"insert into tt_buy values "
+                           u"('2026-12-15','000101','8801','0','0',1000,1330,3,3000,272.73,3000,"
+                           u"1000,24.81,'0','1')"_s}
             << ""
-            << QStringList{"x26|1",
-                           "x28|2026-12-15|000101|8801|0|1000|3|3000|272.73|1000|1330|0|0|",
-                           "x27|x27"}
+            << QStringList{u"x26|1"_s,
+                           u"x28|2026-12-15|000101|8801|0|1000|3|3000|272.73|1000|1330|0|0|"_s,
+                           u"x27|x27"_s}
             << "매입 전송 OK";
         QTest::newRow("stock counts")
             << true << "b_stock"
-            << QStringList{"insert into tt_st values ('8801','10:00:00',5,4,1,1000,1330,'0')"} << ""
-            << QStringList{"x32|1", "x34|8801|10:00:00|5|4|1|1000|1330|", "x33|x33"}
+            << QStringList{u"insert into tt_st values ('8801','10:00:00',5,4,1,1000,1330,'0')"_s}
+            << "" << QStringList{u"x32|1"_s, u"x34|8801|10:00:00|5|4|1|1000|1330|"_s, u"x33|x33"_s}
             << "재고 전송 OK";
         QTest::newRow("promotions")
             << true << "b_Bargarn"
-            << QStringList{"insert into mm_bar (item_cd, ev_f_date, ev_f_time, ev_t_date, "
-                           "ev_t_time, ev_sale_pp, ev_cost_pp) values "
-                           "('8801','2026-12-01','00:00:00','2026-12-31','23:59:59',900,700)"}
+            << QStringList{u"insert into mm_bar (item_cd, ev_f_date, ev_f_time, ev_t_date, "
+                           u"ev_t_time, ev_sale_pp, ev_cost_pp) values "
+                           u"('8801','2026-12-01','00:00:00','2026-12-31','23:59:59',900,700)"_s}
             << ""
-            << QStringList{"x59|1", "x61|8801|2026-12-01|00:00:00|2026-12-31|23:59:59|700|900|",
-                           "x60|x60"}
+            << QStringList{u"x59|1"_s,
+                           u"x61|8801|2026-12-01|00:00:00|2026-12-31|23:59:59|700|900|"_s,
+                           u"x60|x60"_s}
             << "행사상품 전송 OK";
         QTest::newRow("print requests")
-            << true << "b_BarPrint" << QStringList{"insert into tt_barprint values ('8801', 2)"}
-            << "" << QStringList{"x63|1", "x65|8801|", "x64|x64"} << "바코드인쇄 전송 OK";
+            << true << "b_BarPrint" << QStringList{u"insert into tt_barprint values ('8801', 2)"_s}
+            << "" << QStringList{u"x63|1"_s, u"x65|8801|"_s, u"x64|x64"_s} << "바코드인쇄 전송 OK";
         QTest::newRow("meat purchases acknowledged")
             << false << "b_buy"
-            << QStringList{"insert into co_buy_ex values "
-                           "('2026-12-15','200101','P1','002112345678','09:00:00','0','r_cod')"}
+            << QStringList{u"insert into co_buy_ex values "
+                           u"('2026-12-15','200101','P1','002112345678','09:00:00','0','r_cod')"_s}
             << "x77"
-            << QStringList{"x76|1", "x78|2026-12-15|09:00:00|200101|P1|002112345678|r_cod|",
-                           "x77|x77"}
+            << QStringList{u"x76|1"_s, u"x78|2026-12-15|09:00:00|200101|P1|002112345678|r_cod|"_s,
+                           u"x77|x77"_s}
             << "매입(1건) >> 전송 완료..";
         QTest::newRow("carcass stock without answer")
             << false << "b_stock"
-            << QStringList{"insert into co_stock values ('2026-12-15','P1','09:00:00','0','1')",
-                           "insert into co_stock values ('2026-12-15','P2','09:00:01','0','1')"}
+            << QStringList{u"insert into co_stock values ('2026-12-15','P1','09:00:00','0','1')"_s,
+                           u"insert into co_stock values ('2026-12-15','P2','09:00:01','0','1')"_s}
             << ""
-            << QStringList{"x72|2", "x74|2026-12-15|P1|09:00:00|", "x74|2026-12-15|P2|09:00:01|",
-                           "x73|x73"}
+            << QStringList{u"x72|2"_s, u"x74|2026-12-15|P1|09:00:00|"_s,
+                           u"x74|2026-12-15|P2|09:00:01|"_s, u"x73|x73"_s}
             << "재고(2건) >> 전송 실패..";
         QTest::newRow("shipments acknowledged")
             << false << "b_sale"
-            << QStringList{"insert into co_sale (sale_dt, cust_cd, prod_no, sale_tm, sale_wt, "
-                           "part_cd, big_cd, yuk_cd, sc_fg) values "
-                           "('2026-12-15','200101','PR2612154101010123400001','09:00:00',12.34,'"
-                           "410101','41','4101','0')"}
+            << QStringList{u"insert into co_sale (sale_dt, cust_cd, prod_no, sale_tm, sale_wt, "
+                           u"part_cd, big_cd, yuk_cd, sc_fg) values "
+                           u"('2026-12-15','200101','PR2612154101010123400001','09:00:00',12.34,'"
+                           u"410101','41','4101','0')"_s}
             << "x23"
-            << QStringList{"cx02|1",
-                           "cx04|0021|2026-12-15|200101|PR2612154101010123400001|09:00:00|12.34||"
-                           "410101|||41|4101|||",
-                           "cx03|x23"}
+            << QStringList{u"cx02|1"_s,
+                           u"cx04|0021|2026-12-15|200101|PR2612154101010123400001|09:00:00|12.34||"
+                           u"410101|||41|4101|||"_s,
+                           u"cx03|x23"_s}
             << "출고(1건) >> 전송 완료..";
     }
     void eachKindGoesOutAsFrames() {
@@ -152,7 +142,7 @@ private Q_SLOTS:
         QFETCH(QString, logged);
         start(storeMode);
         for (const QString& row : rows)
-            execSql(row);
+            execSql(db(), row);
         if (!answer.isEmpty())
             peer->answer(frames.last().section(u'|', 0, 0),
                          "\x02" + answer.toLatin1() + "\x01" + answer.toLatin1() + "\x03");
@@ -173,15 +163,15 @@ private Q_SLOTS:
             tap(form, "b_BarPrint");
             lines = memo(form);
         });
-        QCOMPARE(lines, (QStringList{"송신작업을 수행합니다.", "바코드인쇄 데이타 없음"}));
+        QCOMPARE(lines, (QStringList{u"송신작업을 수행합니다."_s, u"바코드인쇄 데이타 없음"_s}));
         QVERIFY(sentFrames().isEmpty());
     }
 
     void sendAllInStoreMode() {
         start(true);
-        execSql(
-            QStringLiteral("insert into mm_new_items (item_cd, item_nm, com_cd, cost_pp, sale_pp, "
-                           "profit_rto) values ('2001', '새 상품', '000101', 1000, 1330, 24.81)"));
+        execSql(db(), QStringLiteral(
+                          "insert into mm_new_items (item_cd, item_nm, com_cd, cost_pp, sale_pp, "
+                          "profit_rto) values ('2001', '새 상품', '000101', 1000, 1330, 24.81)"));
         peer->answer(QStringLiteral("x54"), "\x02x54\x01x54\x03");
         QStringList lines;
         onScreen([&](QDialog* form) {
@@ -189,17 +179,19 @@ private Q_SLOTS:
             tap(form, "b_all");
             lines = memo(form);
         });
-        QCOMPARE(lines, (QStringList{"매입 데이타 없음", "신상품 전송 OK", "재고 데이타 없음",
-                                     "바코드인쇄 데이타 없음", "행사상품 데이타 없음", "ok..."}));
-        QCOMPARE(sentFrames().mid(0, 3),
-                 (QStringList{"x53|1", "x55|2001|새 상품|000101|1000|1330|24.81|", "x54|x54"}));
+        QCOMPARE(lines,
+                 (QStringList{u"매입 데이타 없음"_s, u"신상품 전송 OK"_s, u"재고 데이타 없음"_s,
+                              u"바코드인쇄 데이타 없음"_s, u"행사상품 데이타 없음"_s, u"ok..."_s}));
+        QCOMPARE(
+            sentFrames().mid(0, 3),
+            (QStringList{u"x53|1"_s, u"x55|2001|새 상품|000101|1000|1330|24.81|"_s, u"x54|x54"_s}));
         QTRY_COMPARE(count(QStringLiteral("mm_new_items")), qint64(0));
     }
 
     void buttonsWaitWhileAnAcknowledgementIsAwaited() {
         start(false);
-        execSql(
-            QStringLiteral("insert into co_stock values ('2026-12-15','P1','09:00:00','0','1')"));
+        execSql(db(), QStringLiteral(
+                          "insert into co_stock values ('2026-12-15','P1','09:00:00','0','1')"));
         bool disabledDuringWait = false;
         onScreen([&](QDialog* form) {
             QTimer::singleShot(250, form, [&] {
@@ -231,7 +223,7 @@ private Q_SLOTS:
               "insert into mm_bar (item_cd) values ('1')",
               "insert into tt_barprint values ('1', 1)",
               "insert into co_sale (sale_dt, cust_cd, prod_no, sale_tm) values ('d','c','p','t')"})
-            execSql(QLatin1String(sql));
+            execSql(db(), QLatin1String(sql));
         QStringList lines;
         onScreen([&](QDialog* form) {
             onShown(QStringLiteral("FrmMsg"), [](QDialog* question) { tap(question, "b_close"); });
@@ -252,9 +244,9 @@ private Q_SLOTS:
         for (const char* table :
              {"co_sale", "tt_buy", "co_buy_ex", "tt_st", "mm_bar", "tt_barprint"})
             QCOMPARE(count(QLatin1String(table)), qint64(0));
-        QCOMPARE(lines.mid(1),
-                 (QStringList{"출고 데이타 삭제 OK", "매입 데이타 삭제 OK", "재고 데이타 삭제 OK",
-                              "행사상품 데이타 삭제 OK", "바코드인쇄 데이타 삭제 OK"}));
+        QCOMPARE(lines.mid(1), (QStringList{u"출고 데이타 삭제 OK"_s, u"매입 데이타 삭제 OK"_s,
+                                            u"재고 데이타 삭제 OK"_s, u"행사상품 데이타 삭제 OK"_s,
+                                            u"바코드인쇄 데이타 삭제 OK"_s}));
     }
 };
 

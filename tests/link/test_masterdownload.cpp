@@ -1,11 +1,10 @@
-#include "core/applog.h"
 #include "core/database.h"
-#include "core/paths.h"
-#include "core/schema.h"
+#include "core/eventlog.h"
+#include "link/base/catalogue.h"
 #include "link/base/codes.h"
 #include "link/base/frame.h"
-#include "link/base/linkstate.h"
 #include "link/net/download.h"
+#include "terminal/schema.h"
 
 #include <QDate>
 #include <QDir>
@@ -13,6 +12,7 @@
 #include <QTest>
 
 using namespace mvpda;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -26,16 +26,16 @@ struct RecordingView : DownloadView {
     void showStart(const QString&, int) override {}
     void showProgress(int count) override { progress << count; }
     void showLine(const QString& line) override { lines << line; }
-    void showDone(const QString& marker) override { done << marker; }
+    void showDone(const catalogue::Download& master) override { done << master.table; }
 };
 
-Frame frame(const char* code, const QString& data) {
-    return Frame{QLatin1String(code), data};
+Frame frame(const QString& code, const QString& data) {
+    return Frame{code, data};
 }
 
 QString vendor(int n, bool finalEot = true) {
     const QString data = RowData({QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0')),
-                                  QStringLiteral("거래처%1").arg(n), "", "", "", ""});
+                                  QStringLiteral("거래처%1").arg(n), u""_s, u""_s, u""_s, u""_s});
     return finalEot ? data : data.chopped(1);
 }
 
@@ -44,6 +44,7 @@ QString vendor(int n, bool finalEot = true) {
 class TestMasterDownload : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
+    EventLog log;
     std::unique_ptr<Database> db;
     std::unique_ptr<MasterDownload> download;
     RecordingView view;
@@ -62,23 +63,21 @@ private Q_SLOTS:
     void init() {
         QDir(dir.path()).removeRecursively();
         QDir().mkpath(dir.path());
-        Paths().root = dir.path();
-        Paths().logDir = dir.path() + QStringLiteral("/");
-        db = std::make_unique<Database>(QStringLiteral("download"), &WriteLog);
+        log.setFolder(dir.path());
+        const Database::Logger logger = [this](const QString& text) { return log.write(text); };
+        db = std::make_unique<Database>(QStringLiteral("download"), logger);
         db->setFile(dir.filePath(QStringLiteral("mvPda.db")));
-        UpgradeDatabase(*db);
+        QCOMPARE(UpgradeDatabase(*db), QStringList());
         QVERIFY(db->ExecSql(
             db->QyInsert,
             QStringLiteral("insert into mm_com (com_cd, com_nm) values ('OLD', '옛 거래처')")));
-        download = std::make_unique<MasterDownload>(*db);
+        download = std::make_unique<MasterDownload>(*db, logger);
         view = RecordingView();
         download->setView(&view);
-        DownloadScreenOpen = true;
     }
     void cleanup() {
         download.reset();
         db.reset();
-        DownloadScreenOpen = false;
     }
 
     void masterReplacesTheTableWithProgress() {
@@ -96,10 +95,10 @@ private Q_SLOTS:
         QCOMPARE(scalar(QStringLiteral("select count(*) from mm_com")), QStringLiteral("2500"));
         QCOMPARE(scalar(QStringLiteral("select com_nm from mm_com where com_cd = '000002'")),
                  QStringLiteral("거래처2"));
-        QCOMPARE(view.done, QStringList{QStringLiteral("o_mm_com")});
+        QCOMPARE(view.done, QStringList{QStringLiteral("mm_com")});
         QCOMPARE(view.lines,
-                 (QStringList{"거래처 마스타 >> total:2500", "거래처 마스타 >> saving..",
-                              "거래처 마스타 >> ok..", "----------------------------"}));
+                 (QStringList{u"거래처 마스타 >> total:2500"_s, u"거래처 마스타 >> saving.."_s,
+                              u"거래처 마스타 >> ok.."_s, u"----------------------------"_s}));
         QCOMPARE(view.requestEnabled, (QList<bool>{false, true}));
     }
 
@@ -123,12 +122,12 @@ private Q_SLOTS:
 
     void abandonedMasterKeepsItsRowsAndIsNotDone() {
         feed(frame(codes::from_pc::ItemsStart, QStringLiteral("2")));
-        feed(frame(codes::from_pc::ItemRow, RowData({"8801", "라면"})));
+        feed(frame(codes::from_pc::ItemRow, RowData({u"8801"_s, u"라면"_s})));
         feed(frame(codes::from_pc::VendorsStart, QStringLiteral("1")));
         vendors(1);
         feed(frame(codes::from_pc::ItemsEnd, QStringLiteral("x03")));
         QCOMPARE(scalar(QStringLiteral("select count(*) from mm_items")), QStringLiteral("0"));
-        QVERIFY(!view.done.contains(QStringLiteral("o_mm_item")));
+        QVERIFY(!view.done.contains(QStringLiteral("mm_items")));
     }
 
     void saveDuringADownloadKeepsBoth() {
@@ -141,7 +140,7 @@ private Q_SLOTS:
         feed(frame(codes::from_pc::VendorsEnd, QStringLiteral("x11")));
         QCOMPARE(scalar(QStringLiteral("select count(*) from mm_com")), QStringLiteral("2"));
         QCOMPARE(scalar(QStringLiteral("select buy_cnt from tt_buy")), QStringLiteral("3"));
-        QCOMPARE(view.done, QStringList{QStringLiteral("o_mm_com")});
+        QCOMPARE(view.done, QStringList{QStringLiteral("mm_com")});
     }
 
     void failedRowsAreReportedNotDone() {
@@ -180,12 +179,11 @@ private Q_SLOTS:
     void aScreenTransactionOpenAtTheEndIsLeftAlone() {
         feed(frame(codes::from_pc::VendorsStart, QStringLiteral("1")));
         vendors(1);
-        QVERIFY(db->StartTransaction());
-        QVERIFY(db->ExecSqlNoCommit(
-            db->QyInsert, QStringLiteral("insert into tt_buy (buy_dt, com_cd, item_cd, buy_cnt) "
-                                         "values ('2026-12-15', '000001', '8801', 3)")));
+        Transaction screen(*db);
+        QVERIFY(screen.exec(QStringLiteral("insert into tt_buy (buy_dt, com_cd, item_cd, buy_cnt) "
+                                           "values ('2026-12-15', '000001', '8801', 3)")));
         feed(frame(codes::from_pc::VendorsEnd, QStringLiteral("x11")));
-        QVERIFY(db->CommitTransaction());
+        QVERIFY(screen.commit());
         QCOMPARE(scalar(QStringLiteral("select buy_cnt from tt_buy")), QStringLiteral("3"));
         QVERIFY(view.done.isEmpty());
     }
@@ -194,15 +192,16 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("codes");
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("row");
-        QTest::newRow("meat kinds")
-            << QStringList{"x38", "x40", "x39"} << "ds_big" << RowData({"01", "한우"});
-        QTest::newRow("sub-kinds")
-            << QStringList{"x42", "x44", "x43"} << "ds_yuk" << RowData({"01", "0101", "거세"});
-        QTest::newRow("sexes") << QStringList{"x49", "x51", "x50"} << "ds_sex"
-                               << RowData({"1", "암"});
+        QTest::newRow("meat kinds") << QStringList{u"x38"_s, u"x40"_s, u"x39"_s} << "ds_big"
+                                    << RowData({u"01"_s, u"한우"_s});
+        QTest::newRow("sub-kinds") << QStringList{u"x42"_s, u"x44"_s, u"x43"_s} << "ds_yuk"
+                                   << RowData({u"01"_s, u"0101"_s, u"거세"_s});
+        QTest::newRow("sexes") << QStringList{u"x49"_s, u"x51"_s, u"x50"_s} << "ds_sex"
+                               << RowData({u"1"_s, u"암"_s});
         QTest::newRow("customer prices")
-            << QStringList{"x18", "x20", "x19"} << "CUST_PRICE"
-            << RowData({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"});
+            << QStringList{u"x18"_s, u"x20"_s, u"x19"_s} << "CUST_PRICE"
+            << RowData({u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"7"_s, u"8"_s, u"9"_s,
+                        u"10"_s});
     }
     void mastersWithoutCountAreQuiet() {
         QFETCH(QStringList, codes);
@@ -226,9 +225,7 @@ private Q_SLOTS:
         QCOMPARE(scalar(QStringLiteral("select com_cd from mm_com")), QStringLiteral("000001"));
     }
 
-    void otherCodesAreNotDownloads() {
-        QVERIFY(!download->HandleFrame(frame("x56", QStringLiteral("x56"))));
-    }
+    void otherCodesAreNotDownloads() { QVERIFY(!download->HandleFrame(frame(u"x56"_s, u"x56"_s))); }
 };
 
 QTEST_GUILESS_MAIN(TestMasterDownload)

@@ -1,37 +1,40 @@
-#include "core/ini.h"
-#include "core/settings.h"
-#include "shell/screens.h"
+#include "meat/base/customers.h"
 #include "meat/frmds_count.h"
+#include "shell/dialogs.h"
+#include "shell/screens.h"
 #include "support/snapshot.h"
 #include "support/testdevice.h"
 #include "support/testsql.h"
 #include "support/uidriver.h"
+#include "terminal/schema.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
 
 using namespace mvpda;
+using namespace Qt::StringLiterals;
 
 namespace {
 
 const QString Form = QStringLiteral("FrmDs_count");
 
-// The rows of co_sale per customer, as the shipment list asks for them.
-const QString SaleCounts = QStringLiteral(
-    "select A.cust_cd as cust_cd, B.cust_nm as cust_nm, count(*) as cnt_ from co_sale A "
-    "left outer join mm_cust B on A.cust_cd = B.cust_cd group by A.cust_cd order by A.cust_cd");
-
-void customer(const QString& code, const QString& name) {
-    execSql(QStringLiteral("insert into mm_cust (cust_cd, cust_nm) values (?, ?)"), {code, name});
+// The counts of a work table as the shipment list loads them: none when they cannot be read.
+QList<CustomerCount> countsOf(Database& db, const QString& table) {
+    return CountsPerCustomer(db, table).value_or(QList<CustomerCount>());
 }
 
-void shipments(const QString& code, int count) {
+void customer(Database& db, const QString& code, const QString& name) {
+    execSql(db, QStringLiteral("insert into mm_cust (cust_cd, cust_nm) values (?, ?)"),
+            {code, name});
+}
+
+void shipments(Database& db, const QString& code, int count) {
     for (int i = 0; i < count; ++i)
-        execSql(QStringLiteral("insert into co_sale (sale_dt, cust_cd, prod_no, sale_tm, sale_wt) "
+        execSql(db,
+                QStringLiteral("insert into co_sale (sale_dt, cust_cd, prod_no, sale_tm, sale_wt) "
                                "values ('2026-03-02', ?, ?, '10:00:00', 1.5)"),
                 {code, QStringLiteral("SLIP%1-%2").arg(code).arg(i)});
 }
@@ -51,50 +54,52 @@ QList<QStringList> lines(QDialog* form) {
     return shown;
 }
 
-// Loads the screen with `sql`, runs `act` on it once shown and closes it unless `act` did.
-void openCounts(const QString& sql, const std::function<void(QDialog*)>& act) {
-    onShown(Form, [act](QDialog* form) {
-        act(form);
-        if (form->isVisible())
-            tap(form, "b_pnlClose");
-    });
-    OpenForm<TFrmDs_count>(Form, [&sql](TFrmDs_count& counts) { counts.LoadCounts(sql); });
-}
-
 } // namespace
 
 class TestFrmDs_count : public QObject {
     Q_OBJECT
     TestDevice device;
 
+    Database& db() { return device.db(); }
+    SharedState& shared() { return device.shared(); }
+
+    // Loads the screen with the counts of co_sale, runs `act` on it once shown and closes it
+    // unless `act` did.
+    void openCounts(const std::function<void(QDialog*)>& act) {
+        onShown(Form, [act](QDialog* form) {
+            act(form);
+            if (form->isVisible())
+                tap(form, "b_pnlClose");
+        });
+        const QList<CustomerCount> counts = countsOf(db(), QStringLiteral("co_sale"));
+        OpenForm<TFrmDs_count>(device.terminal(), Form,
+                               [&counts](TFrmDs_count& screen) { screen.LoadCounts(counts); });
+    }
+
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(device.start());
-        CreateCommonDialogs();
+        CreateCommonDialogs(device.terminal());
     }
-    void cleanupTestCase() {
-        DestroyCommonDialogs();
-        device.stop();
-    }
+    void cleanupTestCase() { DestroyCommonDialogs(); }
     void init() {
-        UpgradeDatabase(Database1());
-        execSql(QStringLiteral("delete from co_sale"));
-        execSql(QStringLiteral("delete from mm_cust"));
-        customer(QStringLiteral("10001"), QStringLiteral("한우명가"));
-        customer(QStringLiteral("20002"), QStringLiteral("다솜정육"));
-        shipments(QStringLiteral("10001"), 12);
-        shipments(QStringLiteral("20002"), 1);
-        shipments(QStringLiteral("30003"), 2); // not in the customer master
-        QFile::remove(NativePath(Paths().settingsFile));
-        for (const QString& file : logFiles())
-            QDir(NativePath(Paths().logDir)).remove(file);
-        LoadSettings();
-        ScreenTitle = QStringLiteral("출고업무 > 출고내역 조회");
-        DialogConfirmed = false;
+        UpgradeDatabase(db());
+        execSql(db(), QStringLiteral("delete from co_sale"));
+        execSql(db(), QStringLiteral("delete from mm_cust"));
+        customer(db(), QStringLiteral("10001"), QStringLiteral("한우명가"));
+        customer(db(), QStringLiteral("20002"), QStringLiteral("다솜정육"));
+        shipments(db(), QStringLiteral("10001"), 12);
+        shipments(db(), QStringLiteral("20002"), 1);
+        shipments(db(), QStringLiteral("30003"), 2); // not in the customer master
+        QFile::remove(device.terminal().NativePath(device.terminal().paths().settingsFile));
+        device.removeLogFiles();
+        device.terminal().LoadSettings();
+        shared().ScreenTitle = QStringLiteral("출고업무 > 출고내역 조회");
+        shared().DialogConfirmed = false;
     }
 
     void listsRowsPerCustomer() {
-        openCounts(SaleCounts, [](QDialog* form) {
+        openCounts([](QDialog* form) {
             QCOMPARE(form->size(), QSize(240, 340));
             QCOMPARE(control<QLabel>(form, "L_title")->text(),
                      QStringLiteral("출고업무 > 출고내역 조회"));
@@ -105,13 +110,13 @@ private Q_SLOTS:
             QCOMPARE(list->columnWidth(0), 60);
             QCOMPARE(list->columnWidth(1), 98);
             QCOMPARE(list->columnWidth(2), 57);
-            QCOMPARE(lines(form), (QList<QStringList>{{"10001", "한우명가", "12 건"},
-                                                      {"20002", "다솜정육", "1 건"},
-                                                      {"30003", "", "2 건"}}));
+            QCOMPARE(lines(form), (QList<QStringList>{{u"10001"_s, u"한우명가"_s, u"12 건"_s},
+                                                      {u"20002"_s, u"다솜정육"_s, u"1 건"_s},
+                                                      {u"30003"_s, u""_s, u"2 건"_s}}));
             QCOMPARE(list->currentRow(), 0);
             saveSnapshot(form, Form);
         });
-        QCOMPARE(logFiles(), QStringList());
+        QCOMPARE(device.logFiles(), QStringList());
     }
 
     void choosingALineMakesItTheCustomer_data() {
@@ -130,46 +135,40 @@ private Q_SLOTS:
         QFETCH(QString, code);
         QFETCH(QString, name);
         bool closed = false;
-        openCounts(SaleCounts, [&](QDialog* form) {
+        openCounts([&](QDialog* form) {
             if (row >= 0)
                 tapGridRow(grid(form), row, 1);
             tap(form, "b_pnlSelect");
             closed = !form->isVisible();
         });
         QVERIFY(closed);
-        QVERIFY(DialogConfirmed);
-        QCOMPARE(StatusText, code);
-        QCOMPARE(storedSetting("cust_cd"), code);
-        QCOMPARE(storedSetting("cust_nm"), name);
-        QCOMPARE(Settings.cust_cd, code);
-        QCOMPARE(Settings.cust_nm, name);
+        QVERIFY(shared().DialogConfirmed);
+        QCOMPARE(shared().StatusText, code);
+        QCOMPARE(device.storedSetting("cust_cd"), code);
+        QCOMPARE(device.storedSetting("cust_nm"), name);
+        QCOMPARE(device.settings().cust_cd, code);
+        QCOMPARE(device.settings().cust_nm, name);
     }
 
     void nothingToChoose_data() {
-        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("table"); // whose counts are loaded; empty: `counts`
+        QTest::addColumn<QList<CustomerCount>>("counts");
         QTest::addColumn<int>("listed");
         QTest::addColumn<int>("logged");
-        QTest::addColumn<bool>("warned");
         QTest::newRow("failing query")
-            << QStringLiteral("select cust_cd, cust_nm, cnt_ from no_such_table") << 0 << 1
-            << false;
-        QTest::newRow("no rows") << QStringLiteral("select cust_cd, '' as cust_nm, 0 as cnt_ from "
-                                                   "co_sale where cust_cd = 'none'")
-                                 << 0 << 0 << false;
-        QTest::newRow("count column missing")
-            << QStringLiteral("select cust_cd, cust_nm from mm_cust") << 0 << 0 << true;
+            << QStringLiteral("no_such_table") << QList<CustomerCount>() << 0 << 1;
+        QTest::newRow("no rows") << QString() << QList<CustomerCount>() << 0 << 0;
         QTest::newRow("line without a code")
-            << QStringLiteral("select '' as cust_cd, '이름만' as cust_nm, 3 as cnt_") << 1 << 0
-            << false;
+            << QString() << QList<CustomerCount>{{QString(), QStringLiteral("이름만"), 3}} << 1
+            << 0;
     }
     void nothingToChoose() {
-        QFETCH(QString, sql);
+        QFETCH(QString, table);
+        QFETCH(QList<CustomerCount>, counts);
         QFETCH(int, listed);
         QFETCH(int, logged);
-        QFETCH(bool, warned);
-        if (warned)
-            QTest::ignoreMessage(QtWarningMsg,
-                                 QRegularExpression(QStringLiteral("^LoadCounts: .*cnt_")));
+        if (!table.isEmpty())
+            counts = countsOf(db(), table);
         bool open = false;
         onShown(Form, [&](QDialog* form) {
             QCOMPARE(grid(form)->rowCount(), listed);
@@ -178,14 +177,15 @@ private Q_SLOTS:
             tap(form, "b_pnlClose");
         });
         // A screen loaded before starts empty again.
-        OpenForm<TFrmDs_count>(Form, [&sql](TFrmDs_count& counts) {
-            counts.LoadCounts(SaleCounts);
-            counts.LoadCounts(sql);
+        const QList<CustomerCount> before = countsOf(db(), QStringLiteral("co_sale"));
+        OpenForm<TFrmDs_count>(device.terminal(), Form, [&](TFrmDs_count& screen) {
+            screen.LoadCounts(before);
+            screen.LoadCounts(counts);
         });
         QVERIFY(open);
-        QVERIFY(!DialogConfirmed);
-        QCOMPARE(storedSetting("cust_cd"), QStringLiteral("missing"));
-        QCOMPARE(logFiles().size(), logged);
+        QVERIFY(!shared().DialogConfirmed);
+        QCOMPARE(device.storedSetting("cust_cd"), QStringLiteral("missing"));
+        QCOMPARE(device.logFiles().size(), logged);
     }
 
     void closing_data() {
@@ -197,9 +197,9 @@ private Q_SLOTS:
     void closing() {
         QFETCH(bool, escape);
         QFETCH(bool, confirmedAfter);
-        DialogConfirmed = true;
+        shared().DialogConfirmed = true;
         bool closed = false;
-        openCounts(SaleCounts, [&](QDialog* form) {
+        openCounts([&](QDialog* form) {
             tapGridRow(grid(form), 1, 1);
             if (escape)
                 QTest::keyClick(grid(form), Qt::Key_Escape);
@@ -208,20 +208,20 @@ private Q_SLOTS:
             closed = !form->isVisible();
         });
         QVERIFY(closed);
-        QCOMPARE(DialogConfirmed, confirmedAfter);
-        QCOMPARE(storedSetting("cust_cd"), QStringLiteral("missing"));
+        QCOMPARE(shared().DialogConfirmed, confirmedAfter);
+        QCOMPARE(device.storedSetting("cust_cd"), QStringLiteral("missing"));
     }
 
     void unwritableSettingsKeepTheScreenOpen() {
         // A file where the User folder belongs: the settings file cannot be written.
-        const QString userDir = NativePath(Paths().userDir);
+        const QString userDir = device.terminal().NativePath(device.terminal().paths().userDir);
         QVERIFY(QDir(userDir).removeRecursively());
         QFile blocker(QDir::cleanPath(userDir));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         NextMessage shown;
         bool open = false;
-        openCounts(SaleCounts, [&](QDialog* form) {
+        openCounts([&](QDialog* form) {
             tap(form, "b_pnlSelect");
             open = form->isVisible();
         });
@@ -229,8 +229,8 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(userDir));
         QCOMPARE(shown.text(), QStringLiteral("설정을 저장할 수 없습니다."));
         QVERIFY(open);
-        QVERIFY(!DialogConfirmed);
-        QCOMPARE(Settings.cust_cd, QString());
+        QVERIFY(!shared().DialogConfirmed);
+        QCOMPARE(device.settings().cust_cd, QString());
     }
 };
 

@@ -1,16 +1,17 @@
-#include "shell/screens.h"
 #include "meat/frmds_id_mst.h"
+#include "shell/dialogs.h"
+#include "shell/screens.h"
 #include "support/snapshot.h"
 #include "support/testdevice.h"
 #include "support/testsql.h"
 #include "support/uidriver.h"
 
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
 using namespace mvpda;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -19,8 +20,9 @@ const QString Form = QStringLiteral("FrmDs_id_mst");
 const char* const ShownEdits[] = {"e_id_no", "e_big",       "e_yuk",      "e_sex_nm",
                                   "e_grd",   "e_dochuk_nm", "e_dochuk_dt"};
 
-void animal(const QStringList& columns) {
+void animal(Database& db, const QStringList& columns) {
     execSql(
+        db,
         QStringLiteral("insert into ds_id_mst (id_no, big_cd, yuk_cd, sex_cd, grd_cd, dochuk_nm, "
                        "dochuk_dt, gagong_nm) values (?, ?, ?, ?, ?, ?, ?, '가공')"),
         QVariantList(columns.begin(), columns.end()));
@@ -45,16 +47,6 @@ void lookUp(QDialog* form, const QString& text, bool byEnter = true) {
         tap(form, "b_query");
 }
 
-// Opens the lookup, runs `act` on it and closes it unless `act` did.
-void openLookup(const std::function<void(QDialog*)>& act) {
-    onShown(Form, [act](QDialog* form) {
-        act(form);
-        if (form->isVisible())
-            tap(form, "b_close");
-    });
-    OpenForm<TFrmDs_id_mst>(Form);
-}
-
 const QStringList Empty(std::size(ShownEdits));
 
 } // namespace
@@ -63,27 +55,38 @@ class TestFrmDs_id_mst : public QObject {
     Q_OBJECT
     TestDevice device;
 
+    Database& db() { return device.db(); }
+    SharedState& shared() { return device.shared(); }
+
+    // Opens the lookup, runs `act` on it and closes it unless `act` did.
+    void openLookup(const std::function<void(QDialog*)>& act) {
+        onShown(Form, [act](QDialog* form) {
+            act(form);
+            if (form->isVisible())
+                tap(form, "b_close");
+        });
+        OpenForm<TFrmDs_id_mst>(device.terminal(), Form);
+    }
+
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(device.start());
-        CreateCommonDialogs();
-        execSql(QStringLiteral("insert into ds_big (big_cd, big_nm) values ('01', '소')"));
-        execSql(QStringLiteral("insert into ds_yuk (big_cd, yuk_cd, yuk_nm) values "
-                               "('01', '0101', '한우')"));
-        execSql(QStringLiteral("insert into ds_sex (sex_cd, sex_nm) values ('1', '암')"));
-        animal({"002012345678", "01", "0101", "1", "1+", "협신식품", "2026-02-27"});
-        animal({"002087654321", "01", "0101", "9", "2", "도드람", "2026-03-01"});
-        animal({"410002223333", "77", "7777", "1", "", "", ""});
+        CreateCommonDialogs(device.terminal());
+        execSql(db(), QStringLiteral("insert into ds_big (big_cd, big_nm) values ('01', '소')"));
+        execSql(db(), QStringLiteral("insert into ds_yuk (big_cd, yuk_cd, yuk_nm) values "
+                                     "('01', '0101', '한우')"));
+        execSql(db(), QStringLiteral("insert into ds_sex (sex_cd, sex_nm) values ('1', '암')"));
+        animal(db(), {u"002012345678"_s, u"01"_s, u"0101"_s, u"1"_s, u"1+"_s, u"협신식품"_s,
+                      u"2026-02-27"_s});
+        animal(db(), {u"002087654321"_s, u"01"_s, u"0101"_s, u"9"_s, u"2"_s, u"도드람"_s,
+                      u"2026-03-01"_s});
+        animal(db(), {u"410002223333"_s, u"77"_s, u"7777"_s, u"1"_s, u""_s, u""_s, u""_s});
     }
-    void cleanupTestCase() {
-        DestroyCommonDialogs();
-        device.stop();
-    }
+    void cleanupTestCase() { DestroyCommonDialogs(); }
     void init() {
-        for (const QString& file : logFiles())
-            QDir(NativePath(Paths().logDir)).remove(file);
-        ScreenTitle = QStringLiteral("조회업무 > 개체마스타 검색");
-        DialogConfirmed = false;
+        device.removeLogFiles();
+        shared().ScreenTitle = QStringLiteral("조회업무 > 개체마스타 검색");
+        shared().DialogConfirmed = false;
     }
 
     void opensEmptyForAScan() {
@@ -104,17 +107,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("id");
         QTest::addColumn<bool>("byEnter");
         QTest::addColumn<QStringList>("values");
-        QTest::newRow("Enter") << "002012345678" << true
-                               << QStringList{"002012345678", "소",       "한우",      "암",
-                                              "1+",           "협신식품", "2026-02-27"};
-        QTest::newRow("검색") << "002012345678" << false
-                              << QStringList{"002012345678", "소",       "한우",      "암",
-                                             "1+",           "협신식품", "2026-02-27"};
+        QTest::newRow("Enter") << u"002012345678"_s << true
+                               << QStringList{u"002012345678"_s, u"소"_s, u"한우"_s,
+                                              u"암"_s,           u"1+"_s, u"협신식품"_s,
+                                              u"2026-02-27"_s};
+        QTest::newRow("검색") << u"002012345678"_s << false
+                              << QStringList{u"002012345678"_s, u"소"_s, u"한우"_s,
+                                             u"암"_s,           u"1+"_s, u"협신식품"_s,
+                                             u"2026-02-27"_s};
         QTest::newRow("sex not in ds_sex")
             << "002087654321" << true
-            << QStringList{"002087654321", "소", "한우", "", "2", "도드람", "2026-03-01"};
+            << QStringList{u"002087654321"_s, u"소"_s,        u"한우"_s, u""_s, u"2"_s,
+                           u"도드람"_s,       u"2026-03-01"_s};
         QTest::newRow("kind and sub-kind unknown")
-            << "410002223333" << false << QStringList{"410002223333", "", "", "암", "", "", ""};
+            << u"410002223333"_s << false
+            << QStringList{u"410002223333"_s, u""_s, u""_s, u"암"_s, u""_s, u""_s, u""_s};
     }
     void showsTheMastersRow() {
         QFETCH(QString, id);
@@ -129,7 +136,7 @@ private Q_SLOTS:
             if (QLatin1String(QTest::currentDataTag()) == QLatin1String("Enter"))
                 saveSnapshot(form, Form);
         });
-        QCOMPARE(logFiles(), QStringList());
+        QCOMPARE(device.logFiles(), QStringList());
     }
 
     void shortTextDoesNothing_data() {
@@ -169,19 +176,19 @@ private Q_SLOTS:
             lookUp(form, QStringLiteral("002087654321"));
             QCOMPARE(shown(form).first(), QStringLiteral("002087654321"));
         });
-        QCOMPARE(logFiles(), QStringList());
+        QCOMPARE(device.logFiles(), QStringList());
     }
 
     void failedQueryGivesTheTextBack() {
-        execSql(QStringLiteral("alter table ds_id_mst rename to ds_id_mst_away"));
+        execSql(db(), QStringLiteral("alter table ds_id_mst rename to ds_id_mst_away"));
         openLookup([](QDialog* form) {
             lookUp(form, QStringLiteral("002012345678"));
             QCOMPARE(searchEdit(form)->text(), QStringLiteral("002012345678"));
             QCOMPARE(shown(form), Empty);
             QVERIFY(form->isVisible());
         });
-        execSql(QStringLiteral("alter table ds_id_mst_away rename to ds_id_mst"));
-        QCOMPARE(logFiles().size(), 1);
+        execSql(db(), QStringLiteral("alter table ds_id_mst_away rename to ds_id_mst"));
+        QCOMPARE(device.logFiles().size(), 1);
     }
 
     void closing_data() {
@@ -193,7 +200,7 @@ private Q_SLOTS:
     void closing() {
         QFETCH(bool, escape);
         QFETCH(bool, confirmedAfter);
-        DialogConfirmed = true;
+        shared().DialogConfirmed = true;
         bool closed = false;
         openLookup([&](QDialog* form) {
             lookUp(form, QStringLiteral("002012345678"));
@@ -204,7 +211,7 @@ private Q_SLOTS:
             closed = !form->isVisible();
         });
         QVERIFY(closed);
-        QCOMPARE(DialogConfirmed, confirmedAfter);
+        QCOMPARE(shared().DialogConfirmed, confirmedAfter);
         // Every opening starts empty.
         openLookup([](QDialog* form) { QCOMPARE(shown(form), Empty); });
     }

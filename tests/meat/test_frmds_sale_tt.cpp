@@ -1,13 +1,11 @@
-#include "core/ini.h"
-#include "core/settings.h"
-#include "shell/screens.h"
 #include "meat/frmds_sale_tt.h"
+#include "shell/dialogs.h"
+#include "shell/screens.h"
 #include "support/snapshot.h"
 #include "support/testdevice.h"
 #include "support/testsql.h"
 #include "support/uidriver.h"
 
-#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -18,6 +16,7 @@
 #include <algorithm>
 
 using namespace mvpda;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -34,35 +33,35 @@ const QString Slip = QStringLiteral("01260302401010012340001");
 const QString OtherFirm = QStringLiteral("8801234567890");
 const QString Quoted = QStringLiteral("TA'SA-0001");
 
-void customer(const QString& code, const QString& name) {
-    execSql(QStringLiteral("insert into mm_cust (cust_cd, cust_nm) values (?, ?)"), {code, name});
+void customer(Database& db, const QString& code, const QString& name) {
+    execSql(db, QStringLiteral("insert into mm_cust (cust_cd, cust_nm) values (?, ?)"),
+            {code, name});
 }
 
 // A shipment of the sirloin part, or with empty codes when `part` is false.
-void ship(const QString& date, const QString& code, const QString& slip, double weight,
-          bool part = true) {
+void ship(Database& db, const QString& date, const QString& code, const QString& slip,
+          double weight, bool part = true) {
     const QString big = part ? QStringLiteral("01") : QString();
     const QString yuk = part ? QStringLiteral("0101") : QString();
     const QString partCode = part ? QStringLiteral("010101") : QString();
-    execSql(QStringLiteral("insert into co_sale (sale_dt, cust_cd, prod_no, sale_tm, sale_wt, "
+    execSql(db,
+            QStringLiteral("insert into co_sale (sale_dt, cust_cd, prod_no, sale_tm, sale_wt, "
                            "part_cd, big_cd, yuk_cd, sc_fg) values (?, ?, ?, '09:10:11', ?, ?, ?, "
                            "?, '0')"),
             {date, code, slip, weight, partCode, big, yuk});
 }
 
-void chooseCustomer(const QString& code, const QString& name) {
-    QVERIFY(WriteSetting(QStringLiteral("cust_cd"), code));
-    QVERIFY(WriteSetting(QStringLiteral("cust_nm"), name));
-    LoadSettings();
+void chooseCustomer(Terminal& terminal, const QString& code, const QString& name) {
+    QVERIFY(terminal.WriteSetting(QStringLiteral("cust_cd"), code));
+    QVERIFY(terminal.WriteSetting(QStringLiteral("cust_nm"), name));
+    terminal.LoadSettings();
 }
 
-qint64 rows(const QString& where = QStringLiteral("1 = 1"), const QVariantList& values = {}) {
-    Database& db = Database1();
-    db.OpenQuery(db.QySelect, QStringLiteral("select count(*) from co_sale where ") + where,
-                 values);
-    const qint64 count = db.QySelect.next() ? db.QySelect.value(0).toLongLong() : -1;
-    db.QySelect.finish();
-    return count;
+qint64 rows(Database& db, const QString& where = QStringLiteral("1 = 1"),
+            const QVariantList& values = {}) {
+    const auto records =
+        db.SelectRecords(QStringLiteral("select count(*) from co_sale where ") + where, values);
+    return records && !records->isEmpty() ? records->first().value(0).toLongLong() : -1;
 }
 
 QTableWidget* grid(QDialog* form) {
@@ -100,20 +99,10 @@ QString text(QDialog* form, const char* name) {
     return control<QToolButton>(form, name)->text();
 }
 
-// Opens the list, runs `work` on it and closes it unless `work` did.
-void onList(const std::function<void(QDialog*)>& work) {
-    onShown(Form, [&](QDialog* form) {
-        work(form);
-        if (form->isVisible())
-            tap(form, "b_close");
-    });
-    OpenForm<TFrmDs_sale_tt>(Form);
-}
-
-const QStringList SlipLine = {Day, "소", "한우", "등심", "12.34", Slip};
-const QStringList EarlierSlipLine = {DayBefore, "소", "한우", "등심", "2.00", Slip};
-const QStringList OtherFirmLine = {Day, "", "", "", "0.00", OtherFirm};
-const QStringList QuotedLine = {Day, "", "", "", "0.00", Quoted};
+const QStringList SlipLine = {Day, u"소"_s, u"한우"_s, u"등심"_s, u"12.34"_s, Slip};
+const QStringList EarlierSlipLine = {DayBefore, u"소"_s, u"한우"_s, u"등심"_s, u"2.00"_s, Slip};
+const QStringList OtherFirmLine = {Day, u""_s, u""_s, u""_s, u"0.00"_s, OtherFirm};
+const QStringList QuotedLine = {Day, u""_s, u""_s, u""_s, u"0.00"_s, Quoted};
 
 } // namespace
 
@@ -121,49 +110,60 @@ class TestFrmDs_sale_tt : public QObject {
     Q_OBJECT
     TestDevice device;
 
+    Database& db() { return device.db(); }
+    SharedState& shared() { return device.shared(); }
+
+    // Opens the list, runs `work` on it and closes it unless `work` did.
+    void onList(const std::function<void(QDialog*)>& work) {
+        onShown(Form, [&](QDialog* form) {
+            work(form);
+            if (form->isVisible())
+                tap(form, "b_close");
+        });
+        OpenForm<TFrmDs_sale_tt>(device.terminal(), Form);
+    }
+
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(device.start());
-        CreateCommonDialogs();
+        CreateCommonDialogs(device.terminal());
     }
-    void cleanupTestCase() {
-        DestroyCommonDialogs();
-        device.stop();
-    }
+    void cleanupTestCase() { DestroyCommonDialogs(); }
     void init() {
         for (const char* table : {"co_sale", "mm_cust", "ds_big", "ds_yuk", "ds_part"})
-            execSql(QStringLiteral("delete from ") + QLatin1String(table));
-        execSql(QStringLiteral("insert into ds_big (big_cd, big_nm) values ('01', '소')"));
-        execSql(QStringLiteral("insert into ds_yuk (big_cd, yuk_cd, yuk_nm) values "
-                               "('01', '0101', '한우')"));
-        execSql(QStringLiteral("insert into ds_part (big_cd, yuk_cd, part_cd, part_nm) values "
+            execSql(db(), QStringLiteral("delete from ") + QLatin1String(table));
+        execSql(db(), QStringLiteral("insert into ds_big (big_cd, big_nm) values ('01', '소')"));
+        execSql(db(), QStringLiteral("insert into ds_yuk (big_cd, yuk_cd, yuk_nm) values "
+                                     "('01', '0101', '한우')"));
+        execSql(db(),
+                QStringLiteral("insert into ds_part (big_cd, yuk_cd, part_cd, part_nm) values "
                                "('01', '0101', '010101', '등심')"));
-        customer(Hanwoo, QStringLiteral("한우명가"));
-        customer(Dasom, QStringLiteral("다솜정육"));
+        customer(db(), Hanwoo, QStringLiteral("한우명가"));
+        customer(db(), Dasom, QStringLiteral("다솜정육"));
         // The same slip on two dates and for another customer are separate shipments.
-        ship(Day, Hanwoo, Slip, 12.34);
-        ship(DayBefore, Hanwoo, Slip, 2);
-        ship(Day, Hanwoo, OtherFirm, 0, false);
-        ship(Day, Dasom, Slip, 3.5);
-        ship(Day, Unlisted, Slip, 1);
-        ship(Day, Unlisted, OtherFirm, 0, false);
-        QFile::remove(NativePath(Paths().settingsFile));
-        for (const QString& file : logFiles())
-            QDir(NativePath(Paths().logDir)).remove(file);
-        chooseCustomer(Hanwoo, QStringLiteral("한우명가"));
-        ScreenTitle = Title;
-        DialogConfirmed = false;
+        ship(db(), Day, Hanwoo, Slip, 12.34);
+        ship(db(), DayBefore, Hanwoo, Slip, 2);
+        ship(db(), Day, Hanwoo, OtherFirm, 0, false);
+        ship(db(), Day, Dasom, Slip, 3.5);
+        ship(db(), Day, Unlisted, Slip, 1);
+        ship(db(), Day, Unlisted, OtherFirm, 0, false);
+        QFile::remove(device.terminal().NativePath(device.terminal().paths().settingsFile));
+        device.removeLogFiles();
+        chooseCustomer(device.terminal(), Hanwoo, QStringLiteral("한우명가"));
+        shared().ScreenTitle = Title;
+        shared().DialogConfirmed = false;
     }
 
     void listsTheCustomersRowsOfEveryDate() {
         // A master holding a code twice lists the shipment once.
-        execSql(QStringLiteral("insert into ds_big (big_cd, big_nm) values ('01', '소')"));
+        execSql(db(), QStringLiteral("insert into ds_big (big_cd, big_nm) values ('01', '소')"));
         onList([](QDialog* form) {
             QCOMPARE(form->size(), QSize(240, 340));
             QCOMPARE(text(form, "L_title"), Title);
             QCOMPARE(text(form, "b_cust_nm"), QStringLiteral("한우명가"));
             QTableWidget* list = grid(form);
-            const QStringList headings = {"일자", "구분", "육종", "부위명", "중량", "prod_no"};
+            const QStringList headings = {u"일자"_s,   u"구분"_s, u"육종"_s,
+                                          u"부위명"_s, u"중량"_s, u"prod_no"_s};
             for (int column = 0; column < 6; ++column)
                 QCOMPARE(list->horizontalHeaderItem(column)->text(), headings[column]);
             QCOMPARE(list->horizontalHeader()->font().pointSize(), 9);
@@ -189,7 +189,7 @@ private Q_SLOTS:
             QVERIFY(!control(form, "b_query")->isVisible());
             saveSnapshot(form, Form);
         });
-        QCOMPARE(logFiles(), QStringList());
+        QCOMPARE(device.logFiles(), QStringList());
     }
 
     void customerFromTheLookup_data() {
@@ -218,7 +218,7 @@ private Q_SLOTS:
         QFETCH(QString, counts);
         QFETCH(QString, total);
         if (!chosenBefore)
-            chooseCustomer(QString(), QString());
+            chooseCustomer(device.terminal(), QString(), QString());
         onList([&](QDialog* form) {
             if (!chosenBefore) {
                 QCOMPARE(text(form, "b_cust_nm"), QStringLiteral("회원 미선택"));
@@ -239,7 +239,7 @@ private Q_SLOTS:
             QCOMPARE(text(form, "L_cnt"), counts);
             QCOMPARE(text(form, "b_find_cd2"), total);
         });
-        QCOMPARE(Settings.cust_cd, choose ? Dasom : chosenBefore ? Hanwoo : QString());
+        QCOMPARE(device.settings().cust_cd, choose ? Dasom : chosenBefore ? Hanwoo : QString());
     }
 
     void countsPerCustomer_data() {
@@ -249,10 +249,11 @@ private Q_SLOTS:
         QTest::addColumn<QList<QStringList>>("listed");
         QTest::newRow("other customer")
             << "20002" << Dasom << "다솜정육"
-            << QList<QStringList>{{Day, "소", "한우", "등심", "3.50", Slip}};
+            << QList<QStringList>{{Day, u"소"_s, u"한우"_s, u"등심"_s, u"3.50"_s, Slip}};
         QTest::newRow("not in the customer master")
             << "30003" << Unlisted << ""
-            << QList<QStringList>{{Day, "소", "한우", "등심", "1.00", Slip}, OtherFirmLine};
+            << QList<QStringList>{{Day, u"소"_s, u"한우"_s, u"등심"_s, u"1.00"_s, Slip},
+                                  OtherFirmLine};
         QTest::newRow("closed") << "" << Hanwoo << "한우명가"
                                 << QList<QStringList>{EarlierSlipLine, SlipLine, OtherFirmLine};
     }
@@ -262,7 +263,7 @@ private Q_SLOTS:
         QFETCH(QString, button);
         QFETCH(QList<QStringList>, listed);
         // A customer held twice in the master is still counted once.
-        customer(Hanwoo, QStringLiteral("한우명가"));
+        customer(db(), Hanwoo, QStringLiteral("한우명가"));
         onList([&](QDialog* form) {
             onShown(QStringLiteral("FrmDs_count"), [&](QDialog* counts) {
                 QCOMPARE(text(counts, "L_title"), Title);
@@ -271,9 +272,9 @@ private Q_SLOTS:
                 for (int row = 0; row < list->rowCount(); ++row)
                     shown << QStringList{list->item(row, 0)->text(), list->item(row, 1)->text(),
                                          list->item(row, 2)->text()};
-                QCOMPARE(shown, (QList<QStringList>{{"10001", "한우명가", "3 건"},
-                                                    {"20002", "다솜정육", "1 건"},
-                                                    {"30003", "", "2 건"}}));
+                QCOMPARE(shown, (QList<QStringList>{{u"10001"_s, u"한우명가"_s, u"3 건"_s},
+                                                    {u"20002"_s, u"다솜정육"_s, u"1 건"_s},
+                                                    {u"30003"_s, u""_s, u"2 건"_s}}));
                 if (tapped.isEmpty()) {
                     tap(counts, "b_pnlClose");
                     return;
@@ -287,7 +288,7 @@ private Q_SLOTS:
             QCOMPARE(text(form, "b_cust_nm"), button);
             QCOMPARE(lines(form), listed);
         });
-        QCOMPARE(Settings.cust_cd, code);
+        QCOMPARE(device.settings().cust_cd, code);
     }
 
     void deleteSelectedRemovesThatShipmentOnly_data() {
@@ -310,7 +311,7 @@ private Q_SLOTS:
         QFETCH(QString, slip);
         QFETCH(QList<QStringList>, left);
         QFETCH(QString, counts);
-        ship(Day, Hanwoo, Quoted, 0, false);
+        ship(db(), Day, Hanwoo, Quoted, 0, false);
         onList([&](QDialog* form) {
             tapGridRow(grid(form), rowOf(form, date, slip));
             tap(form, "b_cancel"); // no question
@@ -318,8 +319,8 @@ private Q_SLOTS:
             QCOMPARE(text(form, "L_cnt"), counts);
             QCOMPARE(text(form, "b_find_cd2"), QStringLiteral("전체 건수 (6건)"));
         });
-        QCOMPARE(rows(), qint64(6));
-        QCOMPARE(rows(QStringLiteral("cust_cd <> ?"), {Hanwoo}), qint64(3));
+        QCOMPARE(rows(db()), qint64(6));
+        QCOMPARE(rows(db(), QStringLiteral("cust_cd <> ?"), {Hanwoo}), qint64(3));
     }
 
     void deleteAllAsksFirst_data() {
@@ -342,37 +343,38 @@ private Q_SLOTS:
         onList([&](QDialog* form) {
             const auto asked = answerQuestion(confirm);
             tap(form, "b_delete_all");
-            QCOMPARE(*asked, (QStringList{"판매데이타 전체를 삭제하시겠습니까?", "",
-                                          "모든 판매데이타가 삭제됩니다."}));
+            QCOMPARE(*asked, (QStringList{u"판매데이타 전체를 삭제하시겠습니까?"_s, u""_s,
+                                          u"모든 판매데이타가 삭제됩니다."_s}));
             QCOMPARE(grid(form)->rowCount(), listed);
             QCOMPARE(text(form, "L_cnt"), counts);
             QCOMPARE(text(form, "b_find_cd2"), total);
         });
-        QCOMPARE(rows(), left);
+        QCOMPARE(rows(db()), left);
     }
 
     void failedStatementsLeaveTheList() {
-        onList([](QDialog* form) {
+        onList([this](QDialog* form) {
             // The database refuses to delete: the list stays as it was.
-            execSql(QStringLiteral("create temp trigger keep_sales before delete on co_sale begin "
+            execSql(db(),
+                    QStringLiteral("create temp trigger keep_sales before delete on co_sale begin "
                                    "select raise(abort, 'kept'); end"));
             tapGridRow(grid(form), rowOf(form, Day, Slip));
             tap(form, "b_cancel");
             answerQuestion(true);
             tap(form, "b_delete_all");
             QCOMPARE(grid(form)->rowCount(), 3);
-            execSql(QStringLiteral("drop trigger keep_sales"));
-            QCOMPARE(logFiles().size(), 1);
+            execSql(db(), QStringLiteral("drop trigger keep_sales"));
+            QCOMPARE(device.logFiles().size(), 1);
         });
-        QCOMPARE(rows(), qint64(6));
+        QCOMPARE(rows(db()), qint64(6));
         // A list that cannot be read shows nothing and no counts.
-        execSql(QStringLiteral("alter table ds_part rename to ds_part_away"));
+        execSql(db(), QStringLiteral("alter table ds_part rename to ds_part_away"));
         onList([](QDialog* form) {
             QCOMPARE(grid(form)->rowCount(), 0);
             QCOMPARE(text(form, "L_cnt"), QString());
             QCOMPARE(text(form, "b_find_cd2"), QStringLiteral("거래처별 건수"));
         });
-        execSql(QStringLiteral("alter table ds_part_away rename to ds_part"));
+        execSql(db(), QStringLiteral("alter table ds_part_away rename to ds_part"));
     }
 
     void sendWithoutTheShipmentScreenDoesNothing() {
@@ -385,7 +387,7 @@ private Q_SLOTS:
         });
         QVERIFY(open);
         QCOMPARE(message.text(), QString()); // no message of its own
-        QCOMPARE(rows(), qint64(6));
+        QCOMPARE(rows(db()), qint64(6));
     }
 
     void closing_data() {
@@ -397,7 +399,7 @@ private Q_SLOTS:
     void closing() {
         QFETCH(bool, escape);
         QFETCH(bool, confirmedAfter);
-        DialogConfirmed = true;
+        shared().DialogConfirmed = true;
         bool closed = false;
         onList([&](QDialog* form) {
             if (escape)
@@ -407,7 +409,7 @@ private Q_SLOTS:
             closed = !form->isVisible();
         });
         QVERIFY(closed);
-        QCOMPARE(DialogConfirmed, confirmedAfter);
+        QCOMPARE(shared().DialogConfirmed, confirmedAfter);
     }
 };
 

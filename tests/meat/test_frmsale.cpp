@@ -1,33 +1,27 @@
-#include "shell/alarm.h"
-#include "core/appdb.h"
-#include "core/globals.h"
-#include "core/ini.h"
-#include "core/settings.h"
-#include "shell/frmmain.h"
-#include "shell/loadsettings.h"
-#include "shell/screens.h"
 #include "link/base/cp949.h"
-#include "link/base/linkstate.h"
-#include "link/net/pclink.h"
 #include "meat/frmsale.h"
 #include "meat/meatscreens.h"
+#include "shell/alarm.h"
+#include "shell/dialogs.h"
+#include "shell/frmmain.h"
+#include "shell/screens.h"
 #include "support/scriptedpeer.h"
 #include "support/snapshot.h"
+#include "support/testdevice.h"
 #include "support/testsql.h"
 #include "support/uidriver.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDate>
-#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace mvpda;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -44,10 +38,6 @@ QString slip(const QString& date, const char* code, const char* grams,
 
 QString todaysSlip(const char* code, const char* grams, int serial = 1) {
     return slip(thisYear(), code, grams, QStringLiteral("%1").arg(serial, 4, 10, QLatin1Char('0')));
-}
-
-int shipments() {
-    return queryRows(QStringLiteral("select prod_no from co_sale")).size();
 }
 
 QString text(QDialog* form, const char* name) {
@@ -96,48 +86,50 @@ QByteArray slipAnswer(const QStringList& fields) {
 // mode whose PC is a scripted peer on loopback.
 class TestFrmSale : public QObject {
     Q_OBJECT
-    std::unique_ptr<QTemporaryDir> dir;
+    TestDevice device;
     std::unique_ptr<TFrmMain> main;
     std::unique_ptr<ScriptedPeer> peer;
     int alarms = 0;
 
+    Database& db() { return device.db(); }
+    int shipments() {
+        return queryRows(db(), QStringLiteral("select prod_no from co_sale")).size();
+    }
+
     void start(bool liveCheck = false, const QString& customer = Customer) {
-        dir = std::make_unique<QTemporaryDir>();
-        QDir().mkpath(dir->filePath(QStringLiteral("Flash Disk/Mivo/User")));
-        const QString ini = dir->filePath(QStringLiteral("Flash Disk/Mivo/User/mvPda.ini"));
-        for (const auto& [key, value] :
-             {std::pair{"srv_port", QString::number(peer->port())},
-              {"mart_fg", QStringLiteral("0")},
-              {"sale_server_chk", liveCheck ? QStringLiteral("1") : QStringLiteral("0")},
-              {"cust_cd", customer},
-              {"cust_nm", customer.isEmpty() ? QString() : QStringLiteral("한우명가")}})
-            QVERIFY(IniWrite(ini, CommonSection, QLatin1String(key), value));
-        main = std::make_unique<TFrmMain>(dir->path());
+        QVERIFY(device.writeSettings(
+            {{"srv_port", QString::number(peer->port())},
+             {"mart_fg", QStringLiteral("0")},
+             {"sale_server_chk", liveCheck ? QStringLiteral("1") : QStringLiteral("0")},
+             {"cust_cd", customer},
+             {"cust_nm", customer.isEmpty() ? QString() : QStringLiteral("한우명가")}}));
+        main = std::make_unique<TFrmMain>(device.terminal(), device.root());
         QVERIFY(main->startResult() == TFrmMain::Start::Running);
-        QTRY_VERIFY_WITH_TIMEOUT(Connected, 5000);
-        execSql(QStringLiteral("insert into mm_items (item_cd, item_nm, big_cd, yuk_cd, part_cd) "
+        CreateCommonDialogs(device.terminal());
+        QTRY_VERIFY_WITH_TIMEOUT(device.terminal().link().Connected(), 5000);
+        execSql(db(),
+                QStringLiteral("insert into mm_items (item_cd, item_nm, big_cd, yuk_cd, part_cd) "
                                "values ('210001', '한우 등심', '41', '4101', '410101')"));
-        execSql(QStringLiteral("insert into ds_big (big_cd, big_nm) values ('41', '한우')"));
-        execSql(QStringLiteral("insert into ds_yuk (big_cd, yuk_cd, yuk_nm) "
-                               "values ('41', '4101', '거세')"));
-        execSql(
-            QStringLiteral("insert into ds_part (big_cd, yuk_cd, part_cd, part_nm) values "
-                           "('41', '4101', '410101', '등심'), ('41', '4101', '410103', '갈비')"));
+        execSql(db(), QStringLiteral("insert into ds_big (big_cd, big_nm) values ('41', '한우')"));
+        execSql(db(), QStringLiteral("insert into ds_yuk (big_cd, yuk_cd, yuk_nm) "
+                                     "values ('41', '4101', '거세')"));
+        execSql(db(), QStringLiteral(
+                          "insert into ds_part (big_cd, yuk_cd, part_cd, part_nm) values "
+                          "('41', '4101', '410101', '등심'), ('41', '4101', '410103', '갈비')"));
     }
 
     // Opens the screen, runs `work` on it and closes it unless `work` did.
-    static void onSale(const std::function<void(QDialog*)>& work) {
+    void onSale(const std::function<void(QDialog*)>& work) {
         onShown(QStringLiteral("FrmSale"), [&](QDialog* form) {
             work(form);
             if (form->isVisible())
                 tap(form, "b_close");
         });
-        OpenForm<TFrmSale>(QStringLiteral("FrmSale"));
+        OpenForm<TFrmSale>(device.terminal(), QStringLiteral("FrmSale"));
     }
 
 private Q_SLOTS:
     void initTestCase() {
-        CreateCommonDialogs();
         RegisterMeatScreens();
         SetAlarmObserver([this] { ++alarms; });
     }
@@ -148,13 +140,11 @@ private Q_SLOTS:
     }
     void cleanup() {
         main.reset();
-        peer.reset();
-        dir.reset();
-    }
-    void cleanupTestCase() {
-        SetAlarmObserver({});
         DestroyCommonDialogs();
+        peer.reset();
+        device.reset();
     }
+    void cleanupTestCase() { SetAlarmObserver({}); }
 
     void aScanIsRecordedAsTheSlipReads_data() {
         QTest::addColumn<QString>("code");
@@ -180,14 +170,14 @@ private Q_SLOTS:
                                                         << "타사 바코드"
                                                         << ""
                                                         << "  1.00" << fresh << 0;
-        QTest::newRow("dated 2021") << slip("210301", "210001", "012340") << "12.34|410101|41|4101"
-                                    << "한우 / 거세"
-                                    << "등심"
-                                    << " 12.34" << fresh << 0;
-        QTest::newRow("dated 2012: another firm's") << slip("120315", "210001", "012340") << "0|||"
-                                                    << "타사 바코드"
-                                                    << ""
-                                                    << "  0.00" << fresh << 0;
+        QTest::newRow("dated 2021")
+            << slip(u"210301"_s, "210001", "012340") << u"12.34|410101|41|4101"_s << "한우 / 거세"
+            << "등심"
+            << " 12.34" << fresh << 0;
+        QTest::newRow("dated 2012: another firm's")
+            << slip(u"120315"_s, "210001", "012340") << u"0|||"_s << "타사 바코드"
+            << ""
+            << "  0.00" << fresh << 0;
         QTest::newRow("kind 3: another firm's") << todaysSlip("310001", "010000") << "0|||"
                                                 << "타사 바코드"
                                                 << ""
@@ -234,16 +224,17 @@ private Q_SLOTS:
             QCOMPARE(text(form, "L_SaleCnt"),
                      (row.isEmpty() ? QStringLiteral("0 건") : QStringLiteral("1 건"))
                          .rightJustified(10));
-            if (QTest::currentDataTag() == QLatin1String("kind 2: the item's codes"))
+            if (qstrcmp(QTest::currentDataTag(), "kind 2: the item's codes") == 0)
                 saveSnapshot(form, QStringLiteral("FrmSale-kind2"));
         });
         const QStringList saved =
-            queryRows(QStringLiteral("select sale_wt, part_cd, big_cd, yuk_cd from co_sale"));
+            queryRows(db(), QStringLiteral("select sale_wt, part_cd, big_cd, yuk_cd from co_sale"));
         QCOMPARE(saved, row.isEmpty() ? QStringList() : QStringList{row});
         if (!row.isEmpty())
-            QCOMPARE(
-                queryRows(QStringLiteral("select sale_dt, cust_cd, prod_no, sc_fg from co_sale")),
-                QStringList{Today + u'|' + Customer + u'|' + code + QStringLiteral("|0")});
+            QCOMPARE(queryRows(db(), QStringLiteral(
+                                         "select sale_dt, cust_cd, prod_no, sc_fg from co_sale")),
+                     QStringList{device.shared().Today + u'|' + Customer + u'|' + code +
+                                 QStringLiteral("|0")});
     }
 
     void aShortTextIsLeftAlone() {
@@ -269,15 +260,16 @@ private Q_SLOTS:
         });
         QCOMPARE(shipments(), 1);
 
-        Today = QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd"));
+        device.shared().Today =
+            QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd"));
         onSale([&](QDialog* form) {
             scan(form, code);
             QCOMPARE(text(form, "L_msg"), QStringLiteral("신규전표입니다."));
             // The customer's rows of every date.
             QCOMPARE(text(form, "L_SaleCnt"), QStringLiteral("2 건").rightJustified(10));
         });
-        QVERIFY(WriteSetting(QStringLiteral("cust_cd"), QStringLiteral("10002")));
-        LoadSettings();
+        QVERIFY(device.terminal().WriteSetting(QStringLiteral("cust_cd"), QStringLiteral("10002")));
+        device.terminal().LoadSettings();
         onSale([&](QDialog* form) {
             scan(form, code);
             QCOMPARE(text(form, "L_SaleCnt"), QStringLiteral("1 건").rightJustified(10));
@@ -310,7 +302,8 @@ private Q_SLOTS:
             tap(form, "b_cancel");
             QCOMPARE(text(form, "L_SaleCnt"), QStringLiteral("1 건").rightJustified(10));
         });
-        QCOMPARE(queryRows(QStringLiteral("select prod_no from co_sale")), QStringList{first});
+        QCOMPARE(queryRows(db(), QStringLiteral("select prod_no from co_sale")),
+                 QStringList{first});
     }
 
     void theLiveCheckDecides_data() {
@@ -322,7 +315,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("itemCode");
         QTest::addColumn<QString>("message");
-        const QByteArray known = slipAnswer({"3", "210001", "한우 거세 갈비", "002112345678"});
+        const QByteArray known =
+            slipAnswer({u"3"_s, u"210001"_s, u"한우 거세 갈비"_s, u"002112345678"_s});
         QTest::newRow("known kind 4: the PC's item, the slip's part")
             << known << todaysSlip("410103", "016920") << true << "서버 : OK"
             << "BOX 3입"
@@ -330,13 +324,13 @@ private Q_SLOTS:
             << "210001"
             << "신규전표입니다.";
         QTest::newRow("known kind 2 keeps its own item")
-            << slipAnswer({"1", "299999", "다른 상품", "1"}) << todaysSlip("210001", "012340")
-            << true << "서버 : OK"
+            << slipAnswer({u"1"_s, u"299999"_s, u"다른 상품"_s, u"1"_s})
+            << todaysSlip("210001", "012340") << true << "서버 : OK"
             << ""
             << "299999 다른 상품 ID:1"
             << "210001"
             << "신규전표입니다.";
-        QTest::newRow("the PC says no") << slipAnswer({"0", "", "", ""})
+        QTest::newRow("the PC says no") << slipAnswer({u"0"_s, u""_s, u""_s, u""_s})
                                         << todaysSlip("210001", "012340") << false << "서버 : NO"
                                         << ""
                                         << "  ID:"
@@ -379,7 +373,7 @@ private Q_SLOTS:
         QVERIFY(peer->frames().contains(QStringLiteral("xxx36|") + code));
         QCOMPARE(shipments(), saved ? 1 : 0);
         if (saved && code.mid(8, 1) == u'4')
-            QCOMPARE(queryRows(QStringLiteral("select part_cd, big_cd, yuk_cd from co_sale")),
+            QCOMPARE(queryRows(db(), QStringLiteral("select part_cd, big_cd, yuk_cd from co_sale")),
                      QStringList{QStringLiteral("410103|41|4101")});
     }
 
@@ -397,12 +391,12 @@ private Q_SLOTS:
     void theLiveCheckSettingIsKept() {
         start();
         onSale([](QDialog* form) { tap(form, "c_ServerChk"); });
-        QVERIFY(Settings.sale_server_chk);
+        QVERIFY(device.settings().sale_server_chk);
         onSale([](QDialog* form) {
             QVERIFY(control<QCheckBox>(form, "c_ServerChk")->isChecked());
             tap(form, "c_ServerChk");
         });
-        QVERIFY(!Settings.sale_server_chk);
+        QVERIFY(!device.settings().sale_server_chk);
     }
 
     void scansAtScannerSpeedAreEachRecorded_data() {
@@ -413,7 +407,8 @@ private Q_SLOTS:
 
     void scansAtScannerSpeedAreEachRecorded() {
         QFETCH(bool, liveCheck);
-        peer->answer(QStringLiteral("xxx36"), slipAnswer({"1", "210001", "한우 등심", "1"}));
+        peer->answer(QStringLiteral("xxx36"),
+                     slipAnswer({u"1"_s, u"210001"_s, u"한우 등심"_s, u"1"_s}));
         start(liveCheck);
         QStringList codes;
         for (int n = 1; n <= 20; ++n)
@@ -424,7 +419,7 @@ private Q_SLOTS:
             QTRY_COMPARE(text(form, "e_find_cd"), QString());
             QCOMPARE(text(form, "L_SaleCnt"), QStringLiteral("20 건").rightJustified(10));
         });
-        QStringList saved = queryRows(QStringLiteral("select prod_no from co_sale"));
+        QStringList saved = queryRows(db(), QStringLiteral("select prod_no from co_sale"));
         saved.sort();
         QCOMPARE(saved, codes);
         QCOMPARE(alarms, 0);
@@ -459,7 +454,7 @@ private Q_SLOTS:
                                                             "cx03\x01"
                                                             "cx03\x03"));
         start();
-        Link().setAckWaitMs(500);
+        device.terminal().link().setAckWaitMs(500);
         const QString code = todaysSlip("210001", "012340");
         onSale([&](QDialog* form) {
             scan(form, code);
@@ -472,7 +467,8 @@ private Q_SLOTS:
         QCOMPARE(sent.size(), 3);
         QCOMPARE(sent[0], QStringLiteral("cx02|1"));
         QVERIFY2(
-            sent[1].startsWith(QStringLiteral("cx04|0021|%1|%2|%3|").arg(Today, Customer, code)),
+            sent[1].startsWith(
+                QStringLiteral("cx04|0021|%1|%2|%3|").arg(device.shared().Today, Customer, code)),
             qPrintable(sent[1]));
         QCOMPARE(sent[2], QStringLiteral("cx03|cx03"));
         QCOMPARE(shipments(), 1); // sending deletes nothing
@@ -483,8 +479,8 @@ private Q_SLOTS:
                                                         "cx03\x01"
                                                         "cx03\x03"));
         start();
-        execSql(
-            QStringLiteral("insert into mm_cust (cust_cd, cust_nm) values ('20002', '다솜정육')"));
+        execSql(db(), QStringLiteral(
+                          "insert into mm_cust (cust_cd, cust_nm) values ('20002', '다솜정육')"));
         onSale([](QDialog* form) {
             scan(form, todaysSlip("210001", "012340"));
             onShown(QStringLiteral("FrmDs_sale_tt"), [](QDialog* list) {
@@ -508,7 +504,7 @@ private Q_SLOTS:
                      QStringLiteral("다솜정육"));
             QCOMPARE(text(form, "L_SaleCnt"), QStringLiteral("0 건").rightJustified(10));
         });
-        QCOMPARE(Settings.cust_cd, QStringLiteral("20002"));
+        QCOMPARE(device.settings().cust_cd, QStringLiteral("20002"));
     }
 
     void aSendWithoutRowsOrServerSaysSo() {

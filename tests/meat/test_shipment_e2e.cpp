@@ -1,20 +1,17 @@
-#include "core/appdb.h"
-#include "core/ini.h"
-#include "core/settings.h"
-#include "shell/frmmain.h"
-#include "shell/screens.h"
-#include "link/base/linkstate.h"
 #include "link/linkscreens.h"
 #include "meat/meatscreens.h"
 #include "server/demodata.h"
 #include "server/schema.h"
 #include "server/server.h"
+#include "shell/dialogs.h"
+#include "shell/frmmain.h"
+#include "shell/screens.h"
+#include "support/testdevice.h"
 #include "support/testsql.h"
 #include "support/uidriver.h"
 
 #include <QCheckBox>
 #include <QDate>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -41,12 +38,12 @@ QStringList rows(Database& db, const QString& table) {
 // the server.
 class TestShipmentEndToEnd : public QObject {
     Q_OBJECT
-    QTemporaryDir dir;
+    TestDevice device;
 
 private Q_SLOTS:
     void shipmentsArriveAtThePcServer() {
         QTemporaryDir serverDir;
-        Database serverDb(QStringLiteral("pc"), nullptr);
+        Database serverDb(QStringLiteral("pc"), Database::Logger());
         serverDb.setFile(serverDir.filePath(QStringLiteral("server.db")));
         QVERIFY(server::CreateServerSchema(serverDb));
         QCOMPARE(server::LoadDemoData(serverDb, 40, QDate::currentDate()),
@@ -54,18 +51,15 @@ private Q_SLOTS:
         server::Server pc(serverDb, [](const QString&) {});
         QVERIFY(pc.listen(QHostAddress::LocalHost, 0));
 
-        const QString ini = dir.filePath(QStringLiteral("Flash Disk/Mivo/User/mvPda.ini"));
-        QDir().mkpath(QFileInfo(ini).absolutePath());
-        for (const auto& [key, value] : {std::pair{"srv_port", QString::number(pc.port())},
-                                         {"mart_fg", QStringLiteral("0")},
-                                         {"sale_server_chk", QStringLiteral("1")}})
-            QVERIFY(IniWrite(ini, CommonSection, QLatin1String(key), value));
-        TFrmMain main(dir.path());
+        QVERIFY(device.writeSettings({{"srv_port", QString::number(pc.port())},
+                                      {"mart_fg", QStringLiteral("0")},
+                                      {"sale_server_chk", QStringLiteral("1")}}));
+        TFrmMain main(device.terminal(), device.root());
         QVERIFY(main.startResult() == TFrmMain::Start::Running);
-        CreateCommonDialogs();
+        CreateCommonDialogs(device.terminal());
         RegisterLinkScreens();
         RegisterMeatScreens();
-        QTRY_VERIFY_WITH_TIMEOUT(Connected, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(device.terminal().link().Connected(), 5000);
 
         onShown(QStringLiteral("FrmGetDb"), [](QDialog* form) {
             for (const char* box : {"e_mm_item", "e_part_cd", "e_mm_cust"})
@@ -75,7 +69,7 @@ private Q_SLOTS:
                 QTRY_VERIFY_WITH_TIMEOUT(control(form, marker)->isVisible(), 10000);
             tap(form, "b_close");
         });
-        QVERIFY(OpenScreen(QStringLiteral("FrmGetDb")));
+        QVERIFY(OpenScreen(device.terminal(), QStringLiteral("FrmGetDb")));
 
         QStringList known;
         QString unknown;
@@ -93,8 +87,9 @@ private Q_SLOTS:
                 tap(lookup, "b_ok");
             });
             tap(form, "b_cust_nm");
-            QCOMPARE(control<QAbstractButton>(form, "b_cust_nm")->text(), Settings.cust_nm);
-            QCOMPARE(Settings.cust_cd, QStringLiteral("200101"));
+            QCOMPARE(control<QAbstractButton>(form, "b_cust_nm")->text(),
+                     device.settings().cust_nm);
+            QCOMPARE(device.settings().cust_cd, QStringLiteral("200101"));
 
             auto* field = control<QLineEdit>(form, "e_find_cd");
             auto scan = [field](const QString& code) {
@@ -131,9 +126,9 @@ private Q_SLOTS:
         });
         tap(&main, "b_sale");
         QCOMPARE(answer, QStringLiteral("판매(%1건) >> 전송 완료..").arg(known.size() - 1));
-        QCOMPARE(rows(Database1(), QStringLiteral("co_sale")).size(), known.size() - 1);
+        QCOMPARE(rows(device.db(), QStringLiteral("co_sale")).size(), known.size() - 1);
         QCOMPARE(rows(serverDb, QStringLiteral("up_co_sale")),
-                 rows(Database1(), QStringLiteral("co_sale")));
+                 rows(device.db(), QStringLiteral("co_sale")));
         DestroyCommonDialogs();
     }
 };

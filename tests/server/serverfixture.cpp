@@ -39,7 +39,7 @@ bool ServerFixture::logHas(const QString& text) const {
 }
 
 qint64 ServerFixture::count(const QString& table, const QString& condition) {
-    QString statement = server::sql::CountRows(table);
+    QString statement = server::sql::Count(table);
     if (!condition.isEmpty())
         statement += QStringLiteral(" where ") + condition;
     if (!db_.OpenQuery(db_.QySelect, statement) || !db_.QySelect.next())
@@ -68,9 +68,10 @@ QList<QStringList> ServerFixture::rows(const QString& table, const QStringList& 
 }
 
 void ServerFixture::insert(const QString& table, const QList<QStringList>& rows) {
-    const QString statement = server::sql::Insert(table, server::DataTableColumns(table));
+    const QStringList columns = server::DataTableColumns(table);
     for (const QStringList& row : rows)
-        if (!db_.ExecSql(db_.QyInsert, statement, QVariantList(row.begin(), row.end())))
+        if (!db_.ExecSql(db_.QyInsert, server::sql::Insert(table, columns.mid(0, row.size())),
+                         QVariantList(row.begin(), row.end())))
             qFatal("cannot insert into %s", qPrintable(table));
 }
 

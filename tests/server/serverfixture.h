@@ -23,6 +23,7 @@ public:
     // Every row of the table, oldest first; NULL reads as "<null>".
     QList<QStringList> rows(const QString& table, const QStringList& columns);
     // Rows with every column of one of the server's data tables.
+    // Each row fills the first columns of the table, as many as it has values.
     void insert(const QString& table, const QList<QStringList>& rows);
 
 private:

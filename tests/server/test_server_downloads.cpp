@@ -7,6 +7,7 @@
 #include <memory>
 
 using namespace mvpda;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -21,14 +22,14 @@ struct Master {
 };
 
 const QHash<QString, Master> Masters = {
-    {"x01", {"x02", "x04", "x03", true, "mm_items", 19}},
-    {"x05", {"x06", "x08", "x07", true, "ds_id_mst", 10}},
-    {"x37", {"x38", "x40", "x39", false, "ds_big", 2}},
-    {"x41", {"x42", "x44", "x43", false, "ds_yuk", 3}},
-    {"x48", {"x49", "x51", "x50", false, "ds_sex", 2}},
-    {"x44", {"x45", "x47", "x46", true, "ds_part", 4}},
-    {"x09", {"x10", "x12", "x11", true, "mm_com", 6}},
-    {"x13", {"x14", "x16", "x15", true, "mm_cust", 13}},
+    {u"x01"_s, {u"x02"_s, u"x04"_s, u"x03"_s, true, u"mm_items"_s, 19}},
+    {u"x05"_s, {u"x06"_s, u"x08"_s, u"x07"_s, true, u"ds_id_mst"_s, 10}},
+    {u"x37"_s, {u"x38"_s, u"x40"_s, u"x39"_s, false, u"ds_big"_s, 2}},
+    {u"x41"_s, {u"x42"_s, u"x44"_s, u"x43"_s, false, u"ds_yuk"_s, 3}},
+    {u"x48"_s, {u"x49"_s, u"x51"_s, u"x50"_s, false, u"ds_sex"_s, 2}},
+    {u"x44"_s, {u"x45"_s, u"x47"_s, u"x46"_s, true, u"ds_part"_s, 4}},
+    {u"x09"_s, {u"x10"_s, u"x12"_s, u"x11"_s, true, u"mm_com"_s, 6}},
+    {u"x13"_s, {u"x14"_s, u"x16"_s, u"x15"_s, true, u"mm_cust"_s, 13}},
 };
 
 } // namespace
@@ -58,10 +59,10 @@ private Q_SLOTS:
 
     void mastersArriveOneAfterAnotherInTheOrderAsked_data() {
         QTest::addColumn<QStringList>("requests");
-        QTest::newRow("meat mode, every master")
-            << QStringList{"x01", "x05", "x37", "x41", "x48", "x44", "x09", "x13"};
-        QTest::newRow("store mode") << QStringList{"x01", "x09"};
-        QTest::newRow("another order") << QStringList{"x13", "x37", "x01", "x44"};
+        QTest::newRow("meat mode, every master") << QStringList{
+            u"x01"_s, u"x05"_s, u"x37"_s, u"x41"_s, u"x48"_s, u"x44"_s, u"x09"_s, u"x13"_s};
+        QTest::newRow("store mode") << QStringList{u"x01"_s, u"x09"_s};
+        QTest::newRow("another order") << QStringList{u"x13"_s, u"x37"_s, u"x01"_s, u"x44"_s};
     }
     void mastersArriveOneAfterAnotherInTheOrderAsked() {
         QFETCH(QStringList, requests);
@@ -90,22 +91,22 @@ private Q_SLOTS:
         TerminalClient terminal(server->port());
         terminal.sendRaw(BuildFrame("x01", "x01") + BuildFrame("x09", "x09"));
         QList<Frame> frames = terminal.framesBeforeProbeAnswer();
-        QCOMPARE(frames.first().data, "5000");
-        takeMaster("x01", frames);
+        QCOMPARE(frames.first().data, u"5000"_s);
+        takeMaster(u"x01"_s, frames);
         if (QTest::currentTestFailed())
             return;
-        takeMaster("x09", frames);
+        takeMaster(u"x09"_s, frames);
         QVERIFY(frames.isEmpty());
     }
 
     void emptyMasterSendsCountZero() {
         server = std::make_unique<ServerFixture>();
         TerminalClient terminal(server->port());
-        terminal.send("x09", "x09");
+        terminal.send(u"x09"_s, u"x09"_s);
         QList<Frame> frames = terminal.framesBeforeProbeAnswer();
         QCOMPARE(frames.size(), 2);
-        QCOMPARE(frames.first().data, "0");
-        takeMaster("x09", frames);
+        QCOMPARE(frames.first().data, u"0"_s);
+        takeMaster(u"x09"_s, frames);
     }
 };
 

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace mvpda;
 
 class TestServerExport : public QObject {
@@ -36,17 +38,17 @@ private Q_SLOTS:
         QTRY_VERIFY(terminal.isConnected());
         terminal.send(QStringLiteral("x26"), QStringLiteral("1"));
         terminal.sendRow(QStringLiteral("x28"),
-                         {"2026-12-15", "000101", "8801043001014", "0", "1000", "3", "3000",
-                          "272.73", "1000", "1330", "0", "0"});
+                         {u"2026-12-15"_s, u"000101"_s, u"8801043001014"_s, u"0"_s, u"1000"_s,
+                          u"3"_s, u"3000"_s, u"272.73"_s, u"1000"_s, u"1330"_s, u"0"_s, u"0"_s});
         terminal.send(QStringLiteral("x27"), QStringLiteral("x27"));
         QVERIFY(terminal.framesBeforeProbeAnswer().isEmpty());
 
         QTemporaryDir out;
         QString error;
         QVERIFY2(server::ExportUploads(server.db(), out.path(), error), qPrintable(error));
-        for (const server::UploadKind& kind : server::UploadKinds())
-            QVERIFY2(QFile::exists(QDir(out.path()).filePath(kind.table + QStringLiteral(".csv"))),
-                     qPrintable(kind.table));
+        for (const server::TableSpec& table : server::UploadTables())
+            QVERIFY2(QFile::exists(QDir(out.path()).filePath(table.name + QStringLiteral(".csv"))),
+                     qPrintable(table.name));
         QFile purchases(QDir(out.path()).filePath(QStringLiteral("up_tt_buy.csv")));
         QVERIFY(purchases.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromUtf8(purchases.readAll())

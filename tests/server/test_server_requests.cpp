@@ -8,14 +8,16 @@
 #include <memory>
 
 using namespace mvpda;
+using namespace Qt::StringLiterals;
 
 namespace {
 
 const QString ItemCode = QStringLiteral("8801234567897");
 const QString ItemName = QStringLiteral("한우 '1++' 등심 (구이용)");
-const QStringList ItemRow = {
-    ItemCode, ItemName, "KG",   "1kg",    "1250000", "1320000", "4", "18.5",         "0",   "1",
-    "1",      "01",     "0101", "010101", "3",       "1++",     "1", "002112345678", "5.3", "1"};
+const QStringList ItemRow = {ItemCode,     ItemName, u"KG"_s,           u"1kg"_s,    u"1250000"_s,
+                             u"1320000"_s, u"4"_s,   u"18.5"_s,         u"0"_s,      u"1"_s,
+                             u"1"_s,       u"01"_s,  u"0101"_s,         u"010101"_s, u"3"_s,
+                             u"1++"_s,     u"1"_s,   u"002112345678"_s, u"5.3"_s,    u"1"_s};
 const QString SlipNumber = QStringLiteral("PR2501152100010123400001");
 
 // An answer frame as its code followed by its fields.
@@ -41,19 +43,19 @@ class TestServerRequests : public QObject {
 private Q_SLOTS:
     void init() {
         server = std::make_unique<ServerFixture>();
-        server->insert(server::table::Items, {ItemRow});
-        server->insert(
-            server::table::Promotions,
-            {{ItemCode, "2026-03-01", "00:00:00", "2026-03-15", "23:59:59", "1190000", "1000000"}});
-        server->insert(server::table::ProductionSlips,
-                       {{SlipNumber, "3", "210001", "한우 1++ 등심", "002112345678"}});
-        server->insert(server::table::WebPrices,
-                       {{"W1", "하나로마트 양재점", ItemCode, "등심", "2026-03-02", "1000", "5",
-                         "1300", "0", "0", "서울", "300-500"},
-                        {"W2", "우리마트 수원점", ItemCode, "등심", "2026-03-03", "1100", "2",
-                         "1400", "0", "1", "경기", "51-100"},
-                        {"W3", "알뜰마트 방이점", ItemCode, "등심", "2026-03-04", "1050", "3",
-                         "1350", "0", "0", "서울", "51-100"}});
+        server->insert(QStringLiteral("mm_items"), {ItemRow});
+        server->insert(QStringLiteral("mm_bar"),
+                       {{ItemCode, u"2026-03-01"_s, u"00:00:00"_s, u"2026-03-15"_s, u"23:59:59"_s,
+                         u"1190000"_s, u"1000000"_s}});
+        server->insert(QStringLiteral("ds_prod_slip"),
+                       {{SlipNumber, u"3"_s, u"210001"_s, u"한우 1++ 등심"_s, u"002112345678"_s}});
+        server->insert(QStringLiteral("web_price"),
+                       {{u"W1"_s, u"하나로마트 양재점"_s, ItemCode, u"등심"_s, u"2026-03-02"_s,
+                         u"1000"_s, u"5"_s, u"1300"_s, u"0"_s, u"0"_s, u"서울"_s, u"300-500"_s},
+                        {u"W2"_s, u"우리마트 수원점"_s, ItemCode, u"등심"_s, u"2026-03-03"_s,
+                         u"1100"_s, u"2"_s, u"1400"_s, u"0"_s, u"1"_s, u"경기"_s, u"51-100"_s},
+                        {u"W3"_s, u"알뜰마트 방이점"_s, ItemCode, u"등심"_s, u"2026-03-04"_s,
+                         u"1050"_s, u"3"_s, u"1350"_s, u"0"_s, u"0"_s, u"서울"_s, u"51-100"_s}});
     }
     void cleanup() { server.reset(); }
 
@@ -62,21 +64,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("data");
         QTest::addColumn<Answers>("answers");
         QTest::newRow("known item, 19 fields")
-            << "x35" << ItemCode << Answers{QStringList{"x35"} + ItemRow.mid(0, 19)};
+            << u"x35"_s << ItemCode << Answers{QStringList{u"x35"_s} + ItemRow.mid(0, 19)};
         QTest::newRow("unknown item gets no answer") << "x35"
                                                      << "8800000000000" << Answers{};
         QTest::newRow("known promotion")
-            << "x57" << ItemCode
-            << Answers{{"x57", ItemCode, "2026-03-01", "00:00:00", "2026-03-15", "23:59:59",
-                        "1190000", "1000000"}};
+            << u"x57"_s << ItemCode
+            << Answers{{u"x57"_s, ItemCode, u"2026-03-01"_s, u"00:00:00"_s, u"2026-03-15"_s,
+                        u"23:59:59"_s, u"1190000"_s, u"1000000"_s}};
         QTest::newRow("unknown promotion gets no answer") << "x57"
                                                           << "8800000000000" << Answers{};
         QTest::newRow("known slip")
             << "xxx36" << SlipNumber
-            << Answers{{"xxx36", "3", "210001", "한우 1++ 등심", "002112345678"}};
+            << Answers{{u"xxx36"_s, u"3"_s, u"210001"_s, u"한우 1++ 등심"_s, u"002112345678"_s}};
         QTest::newRow("unknown slip: box count 0")
-            << "xxx36"
-            << "PR2501152100030098700007" << Answers{{"xxx36", "0", "", "", ""}};
+            << "xxx36" << u"PR2501152100030098700007"_s
+            << Answers{{u"xxx36"_s, u"0"_s, u""_s, u""_s, u""_s}};
     }
     void singleRequests() {
         QFETCH(QString, code);
@@ -89,14 +91,14 @@ private Q_SLOTS:
 
     void probe() {
         TerminalClient terminal(server->port());
-        terminal.send("x56", "x56");
+        terminal.send(u"x56"_s, u"x56"_s);
         QVERIFY(terminal.waitForFrames(1));
         QCOMPARE(terminal.received(), QByteArray("\x02x56\x01x56\x03"));
     }
 
     void koreanTextTravelsInCp949() {
         TerminalClient terminal(server->port());
-        terminal.send("x35", ItemCode);
+        terminal.send(u"x35"_s, ItemCode);
         QVERIFY(terminal.waitForFrames(1));
         QVERIFY(terminal.received().contains(ToCp949(ItemName)));
         QVERIFY(!terminal.received().contains(ItemName.toUtf8()));
@@ -108,38 +110,39 @@ private Q_SLOTS:
         QTest::addColumn<QString>("endData");
         const QString eot{QLatin1Char(EOT)};
         QTest::newRow("all sizes and areas")
-            << ItemCode + eot + eot + eot << QStringList{"W1", "W2", "W3"} << "ok";
-        QTest::newRow("one area") << ItemCode + eot + eot + "서울" + eot << QStringList{"W1", "W3"}
-                                  << "ok";
-        QTest::newRow("one size") << ItemCode + eot + "51-100" + eot + eot
-                                  << QStringList{"W2", "W3"} << "ok";
-        QTest::newRow("size and area")
-            << ItemCode + eot + "51-100" + eot + "서울" + eot << QStringList{"W3"} << "ok";
-        QTest::newRow("area before size")
-            << ItemCode + eot + "서울" + eot + "51-100" + eot << QStringList{"W3"} << "ok";
+            << ItemCode + eot + eot + eot << QStringList{u"W1"_s, u"W2"_s, u"W3"_s} << u"ok"_s;
+        QTest::newRow("one area") << ItemCode + eot + eot + u"서울"_s + eot
+                                  << QStringList{u"W1"_s, u"W3"_s} << "ok";
+        QTest::newRow("one size") << ItemCode + eot + u"51-100"_s + eot + eot
+                                  << QStringList{u"W2"_s, u"W3"_s} << u"ok"_s;
+        QTest::newRow("size and area") << ItemCode + eot + u"51-100"_s + eot + u"서울"_s + eot
+                                       << QStringList{u"W3"_s} << u"ok"_s;
+        QTest::newRow("area before size") << ItemCode + eot + u"서울"_s + eot + u"51-100"_s + eot
+                                          << QStringList{u"W3"_s} << u"ok"_s;
         QTest::newRow("nothing in the area")
-            << ItemCode + eot + eot + "부산" + eot << QStringList{} << "xx";
-        QTest::newRow("unknown item") << "8800000000000" + eot + eot + eot << QStringList{} << "xx";
+            << ItemCode + eot + eot + u"부산"_s + eot << QStringList{} << u"xx"_s;
+        QTest::newRow("unknown item")
+            << u"8800000000000"_s + eot + eot + eot << QStringList{} << u"xx"_s;
     }
     void webPrices() {
         QFETCH(QString, data);
         QFETCH(QStringList, shops);
         QFETCH(QString, endData);
         TerminalClient terminal(server->port());
-        terminal.send("x66", data);
+        terminal.send(u"x66"_s, data);
         const QList<Frame> frames = terminal.framesBeforeProbeAnswer();
         QCOMPARE(frames.size(), shops.size() + 2);
-        QCOMPARE(frames.first().code, "x68");
-        QCOMPARE(frames.first().data, "x68");
+        QCOMPARE(frames.first().code, u"x68"_s);
+        QCOMPARE(frames.first().data, u"x68"_s);
         QStringList seen;
         for (const Frame& row : frames.mid(1, shops.size())) {
-            QCOMPARE(row.code, "x66");
+            QCOMPARE(row.code, u"x66"_s);
             QCOMPARE(Fields(row).size(), 12);
             QCOMPARE(Fields(row).at(2), ItemCode);
             seen << Fields(row).first();
         }
         QCOMPARE(seen, shops);
-        QCOMPARE(frames.last().code, "x67");
+        QCOMPARE(frames.last().code, u"x67"_s);
         QCOMPARE(frames.last().data, endData);
     }
 
@@ -152,17 +155,17 @@ private Q_SLOTS:
         QTest::newRow("unknown code")
             << frame("x99", "x99") << QStringList{} << "unknown code \"x99\"";
         QTest::newRow("garbage before STX") << QByteArray("junk") + frame("xxx36", "PR1")
-                                            << QStringList{"xxx36"} << "4 bytes before STX";
+                                            << QStringList{u"xxx36"_s} << u"4 bytes before STX"_s;
         QTest::newRow("no STX") << QByteArray("junk\x03") << QStringList{} << "no frame in";
         QTest::newRow("empty body") << QByteArray("\x02\x03") << QStringList{} << "no frame in";
         QTest::newRow("frame that lost its ETX")
-            << QByteArray("\x02x35\x01") + frame("xxx36", "PR1") << QStringList{"xxx36"}
+            << QByteArray("\x02x35\x01") + frame("xxx36", "PR1") << QStringList{u"xxx36"_s}
             << "5 bytes before STX";
         QTest::newRow("partial frame that never ends")
             << QByteArray("\x02x04\x01") + QByteArray(1100 * 1024, 'a') << QStringList{}
             << "more than 1 MiB";
         QTest::newRow("end frame without a start")
-            << frame("x77", "x77") << QStringList{"x77"} << "end frame without a count frame";
+            << frame("x77", "x77") << QStringList{u"x77"_s} << u"end frame without a count frame"_s;
     }
     void malformedInputIsLoggedAndLaterFramesAnswered() {
         QFETCH(QByteArray, bytes);
@@ -171,7 +174,7 @@ private Q_SLOTS:
         TerminalClient terminal(server->port());
         terminal.sendRaw(bytes);
         QVERIFY2(QTest::qWaitFor([&] { return server->logHas(logged); }, 20000),
-                 qPrintable(server->log().join('\n')));
+                 qPrintable(server->log().join(u'\n')));
         QStringList codes;
         for (const Frame& answer : terminal.framesBeforeProbeAnswer())
             codes << answer.code;
@@ -181,18 +184,21 @@ private Q_SLOTS:
     void twoTerminalsUploadAtOnce() {
         TerminalClient first(server->port());
         TerminalClient second(server->port());
-        first.send("x76", "2");
-        first.sendRow("x78", {"2026-03-02", "10:00:00", "200101", "A-1", "002112345678", "냉장"});
-        second.send("x76", "1");
-        second.sendRow("x78", {"2026-03-02", "10:01:00", "200102", "B-1", "002112345685", "냉동"});
-        first.sendRow("x78", {"2026-03-02", "10:02:00", "200101", "A-2", "002112345678", "냉장"});
-        second.send("x77", "x77");
-        first.send("x77", "x77");
-        QCOMPARE(asAnswers(second.framesBeforeProbeAnswer()), (Answers{{"x77", "x77"}}));
-        QCOMPARE(asAnswers(first.framesBeforeProbeAnswer()), (Answers{{"x77", "x77"}}));
-        QCOMPARE(server->count("up_co_buy_ex"), 3);
-        QVERIFY(server->logHas("stored meat purchases: 2 rows"));
-        QVERIFY(server->logHas("stored meat purchases: 1 row"));
+        first.send(u"x76"_s, u"2"_s);
+        first.sendRow(u"x78"_s, {u"2026-03-02"_s, u"10:00:00"_s, u"200101"_s, u"A-1"_s,
+                                 u"002112345678"_s, u"냉장"_s});
+        second.send(u"x76"_s, u"1"_s);
+        second.sendRow(u"x78"_s, {u"2026-03-02"_s, u"10:01:00"_s, u"200102"_s, u"B-1"_s,
+                                  u"002112345685"_s, u"냉동"_s});
+        first.sendRow(u"x78"_s, {u"2026-03-02"_s, u"10:02:00"_s, u"200101"_s, u"A-2"_s,
+                                 u"002112345678"_s, u"냉장"_s});
+        second.send(u"x77"_s, u"x77"_s);
+        first.send(u"x77"_s, u"x77"_s);
+        QCOMPARE(asAnswers(second.framesBeforeProbeAnswer()), (Answers{{u"x77"_s, u"x77"_s}}));
+        QCOMPARE(asAnswers(first.framesBeforeProbeAnswer()), (Answers{{u"x77"_s, u"x77"_s}}));
+        QCOMPARE(server->count(u"up_co_buy_ex"_s), 3);
+        QVERIFY(server->logHas(u"stored meat purchases: 2 rows"_s));
+        QVERIFY(server->logHas(u"stored meat purchases: 1 row"_s));
     }
 };
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 using namespace mvpda;
+using namespace Qt::StringLiterals;
 
 class TestServerSetup : public QObject {
     Q_OBJECT
@@ -56,19 +57,19 @@ private Q_SLOTS:
         QTest::addColumn<bool>("valid");
         QTest::addColumn<int>("items");
         QTest::newRow("demo with items")
-            << QStringList{"--demo", "--items", "100000"} << true << 100000;
-        QTest::newRow("items without demo") << QStringList{"--items", "10"} << false << 0;
+            << QStringList{u"--demo"_s, u"--items"_s, u"100000"_s} << true << 100000;
+        QTest::newRow("items without demo") << QStringList{u"--items"_s, u"10"_s} << false << 0;
         QTest::newRow("more items than codes")
-            << QStringList{"--demo", "--items", "1000000"} << false << 0;
+            << QStringList{u"--demo"_s, u"--items"_s, u"1000000"_s} << false << 0;
         QTest::newRow("items not a number")
-            << QStringList{"--demo", "--items", "many"} << false << 0;
+            << QStringList{u"--demo"_s, u"--items"_s, u"many"_s} << false << 0;
     }
     void itemsOptionNeedsDemoAndANumber() {
         QFETCH(QStringList, arguments);
         QFETCH(bool, valid);
         QFETCH(int, items);
         QString error;
-        const auto options = server::ReadOptions(QStringList{"mvpda-server"} + arguments, error);
+        const auto options = server::ReadOptions(QStringList{u"mvpda-server"_s} + arguments, error);
         QCOMPARE(options.has_value(), valid);
         QCOMPARE(error.isEmpty(), valid);
         if (valid)
@@ -78,14 +79,14 @@ private Q_SLOTS:
     void demoFillsAnEmptyDatabaseOnly() {
         const QDate today = QDate::currentDate();
         QCOMPARE(server::LoadDemoData(server->db(), 0, today), server::DemoLoad::Loaded);
-        const qint64 items = server->count("mm_items");
+        const qint64 items = server->count(u"mm_items"_s);
         QVERIFY(items >= 40);
-        QCOMPARE(server->count("mm_com"), 8);
-        QCOMPARE(server->count("mm_cust"), 10);
-        QCOMPARE(server->count("ds_id_mst"), 12);
+        QCOMPARE(server->count(u"mm_com"_s), 8);
+        QCOMPARE(server->count(u"mm_cust"_s), 10);
+        QCOMPARE(server->count(u"ds_id_mst"_s), 12);
         QCOMPARE(server::LoadDemoData(server->db(), 500, today),
                  server::DemoLoad::AlreadyHoldsData);
-        QCOMPARE(server->count("mm_items"), items);
+        QCOMPARE(server->count(u"mm_items"_s), items);
     }
 
     void demoItemMasterLength_data() {
@@ -100,13 +101,13 @@ private Q_SLOTS:
         QFETCH(bool, exactly);
         QCOMPARE(server::LoadDemoData(server->db(), requested, QDate::currentDate()),
                  server::DemoLoad::Loaded);
-        const qint64 items = server->count("mm_items");
+        const qint64 items = server->count(u"mm_items"_s);
         if (exactly)
             QCOMPARE(items, requested);
         else
             QVERIFY(items > requested);
-        QCOMPARE(server->count("mm_items", "item_nm = ''"), 0);
-        QCOMPARE(server->count("mm_items", "length(item_cd) not in (6, 13)"), 0);
+        QCOMPARE(server->count(u"mm_items"_s, u"item_nm = ''"_s), 0);
+        QCOMPARE(server->count(u"mm_items"_s, u"length(item_cd) not in (6, 13)"_s), 0);
     }
 
     // Decodes each slip as the terminal's shipment screen does and finds its codes in the demo's
@@ -116,31 +117,31 @@ private Q_SLOTS:
         QCOMPARE(server::LoadDemoData(server->db(), 0, today), server::DemoLoad::Loaded);
         QSet<QString> seen;
         for (const server::DemoSlip& slip : server::DemoSlips(today)) {
-            const QString date = "20" + slip.number.mid(2, 2) + '-' + slip.number.mid(4, 2) + '-' +
-                                 slip.number.mid(6, 2);
+            const QString date = u"20"_s + slip.number.mid(2, 2) + u'-' + slip.number.mid(4, 2) +
+                                 u'-' + slip.number.mid(6, 2);
             const QString code = slip.number.mid(8, 6);
             const bool decodes = slip.number.size() == 24 && IsValidDate(date) &&
-                                 (code.startsWith('2') || code.startsWith('4'));
+                                 (code.startsWith(u'2') || code.startsWith(u'4'));
             QCOMPARE(decodes, slip.decodes);
-            if (decodes && code.startsWith('2'))
-                QCOMPARE(scalar("select item_cd from mm_items where item_cd = ?", code), code);
-            if (decodes && code.startsWith('4')) {
-                QCOMPARE(scalar("select yuk_cd from ds_part where part_cd = ?", code),
+            if (decodes && code.startsWith(u'2'))
+                QCOMPARE(scalar(u"select item_cd from mm_items where item_cd = ?"_s, code), code);
+            if (decodes && code.startsWith(u'4')) {
+                QCOMPARE(scalar(u"select yuk_cd from ds_part where part_cd = ?"_s, code),
                          code.left(4));
-                QCOMPARE(scalar("select big_cd from ds_yuk where yuk_cd = ?", code.left(4)),
+                QCOMPARE(scalar(u"select big_cd from ds_yuk where yuk_cd = ?"_s, code.left(4)),
                          code.left(2));
-                QCOMPARE(scalar("select big_cd from ds_big where big_cd = ?", code.left(2)),
+                QCOMPARE(scalar(u"select big_cd from ds_big where big_cd = ?"_s, code.left(2)),
                          code.left(2));
             }
-            QCOMPARE(scalar("select prod_no from ds_prod_slip where prod_no = ?", slip.number),
+            QCOMPARE(scalar(u"select prod_no from ds_prod_slip where prod_no = ?"_s, slip.number),
                      slip.known ? slip.number : QString());
             seen << QStringLiteral("%1 %2 %3")
-                        .arg(decodes ? code.left(1) : "-")
+                        .arg(decodes ? code.left(1) : u"-"_s)
                         .arg(slip.decodes)
                         .arg(slip.known);
         }
-        for (const char* kind : {"2 1 1", "4 1 1", "2 1 0", "- 0 0"})
-            QVERIFY2(seen.contains(kind), kind);
+        for (const QString& kind : {u"2 1 1"_s, u"4 1 1"_s, u"2 1 0"_s, u"- 0 0"_s})
+            QVERIFY2(seen.contains(kind), qPrintable(kind));
     }
 };
 

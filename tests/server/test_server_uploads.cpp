@@ -5,6 +5,7 @@
 #include <memory>
 
 using namespace mvpda;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -28,12 +29,13 @@ void send(TerminalClient& terminal, const Upload& upload) {
 QStringList codes(const QList<Frame>& frames) {
     QStringList result;
     for (const Frame& frame : frames)
-        result << frame.code + '|' + frame.data;
+        result << frame.code + u'|' + frame.data;
     return result;
 }
 
-const Rows CarcassStock = {{"2026-03-02", "PR2603022100010123400001", "09:10:00"},
-                           {"2026-03-02", "PR2603022100020087500002", "09:11:00", "A-03"}};
+const Rows CarcassStock = {
+    {u"2026-03-02"_s, u"PR2603022100010123400001"_s, u"09:10:00"_s},
+    {u"2026-03-02"_s, u"PR2603022100020087500002"_s, u"09:11:00"_s, u"A-03"_s}};
 
 } // namespace
 
@@ -53,98 +55,111 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("columns");
         QTest::addColumn<QString>("ack");
         QTest::newRow("purchases")
-            << Upload{"x26",
-                      "x28",
-                      "x27",
-                      "x27",
-                      {{"2026-03-02", "000101", "8801043001014", "0", "3300", "12", "39600", "3600",
-                        "3300", "4480", "0", "0"},
-                       {"2026-03-02", "000101", "8801121001034", "1", "2900", "-2", "-5800",
-                        "-527.27", "2900", "3980", "1", "0"}}}
-            << "up_tt_buy"
-            << QStringList{"buy_dt",  "com_cd",  "item_cd", "back_fg", "buy_pp",   "buy_cnt",
-                           "buy_amt", "tax_amt", "cost_pp", "sale_pp", "event_fg", "new_item_fg"}
-            << "";
+            << Upload{u"x26"_s,
+                      u"x28"_s,
+                      u"x27"_s,
+                      u"x27"_s,
+                      {{u"2026-03-02"_s, u"000101"_s, u"8801043001014"_s, u"0"_s, u"3300"_s,
+                        u"12"_s, u"39600"_s, u"3600"_s, u"3300"_s, u"4480"_s, u"0"_s, u"0"_s},
+                       {u"2026-03-02"_s, u"000101"_s, u"8801121001034"_s, u"1"_s, u"2900"_s,
+                        u"-2"_s, u"-5800"_s, u"-527.27"_s, u"2900"_s, u"3980"_s, u"1"_s, u"0"_s}}}
+            << u"up_tt_buy"_s
+            << QStringList{u"buy_dt"_s,  u"com_cd"_s,  u"item_cd"_s,  u"back_fg"_s,
+                           u"buy_pp"_s,  u"buy_cnt"_s, u"buy_amt"_s,  u"tax_amt"_s,
+                           u"cost_pp"_s, u"sale_pp"_s, u"event_fg"_s, u"new_item_fg"_s}
+            << u""_s;
         QTest::newRow("new items")
-            << Upload{"x53",
-                      "x55",
-                      "x54",
-                      "x54",
-                      {{"8809876543210", "수제 떡갈비 (500g)", "000105", "6500", "8900", "26.97"},
-                       {"8809876543227", "양념 소불고기", "000105", "9000", "12900", "30.23"}}}
-            << "up_mm_new_items"
-            << QStringList{"item_cd", "item_nm", "com_cd", "cost_pp", "sale_pp", "profit_rto"}
-            << "x54";
+            << Upload{u"x53"_s,
+                      u"x55"_s,
+                      u"x54"_s,
+                      u"x54"_s,
+                      {{u"8809876543210"_s, u"수제 떡갈비 (500g)"_s, u"000105"_s, u"6500"_s,
+                        u"8900"_s, u"26.97"_s},
+                       {u"8809876543227"_s, u"양념 소불고기"_s, u"000105"_s, u"9000"_s, u"12900"_s,
+                        u"30.23"_s}}}
+            << u"up_mm_new_items"_s << QStringList{u"item_cd"_s, u"item_nm"_s, u"com_cd"_s,
+                                                   u"cost_pp"_s, u"sale_pp"_s, u"profit_rto"_s}
+            << u"x54"_s;
         QTest::newRow("promotions")
-            << Upload{"x59",
-                      "x61",
-                      "x60",
-                      "x60",
-                      {{"8801043001014", "2026-03-01", "00:00:00", "2026-03-15", "23:59:59", "3100",
-                        "3980"}}}
-            << "up_mm_bar" << QStringList{"item_cd",   "ev_f_date",  "ev_f_time", "ev_t_date",
-                                          "ev_t_time", "ev_cost_pp", "ev_sale_pp"}
-            << "";
+            << Upload{u"x59"_s,
+                      u"x61"_s,
+                      u"x60"_s,
+                      u"x60"_s,
+                      {{u"8801043001014"_s, u"2026-03-01"_s, u"00:00:00"_s, u"2026-03-15"_s,
+                        u"23:59:59"_s, u"3100"_s, u"3980"_s}}}
+            << u"up_mm_bar"_s
+            << QStringList{u"item_cd"_s,   u"ev_f_date"_s,  u"ev_f_time"_s, u"ev_t_date"_s,
+                           u"ev_t_time"_s, u"ev_cost_pp"_s, u"ev_sale_pp"_s}
+            << u""_s;
         QTest::newRow("barcode print requests")
-            << Upload{"x63", "x65", "x64", "x64", {{"8801043001014"}, {"8801047001058"}}}
-            << "up_tt_barprint" << QStringList{"item_cd"} << "";
+            << Upload{u"x63"_s,
+                      u"x65"_s,
+                      u"x64"_s,
+                      u"x64"_s,
+                      {{u"8801043001014"_s}, {u"8801047001058"_s}}}
+            << u"up_tt_barprint"_s << QStringList{u"item_cd"_s} << u""_s;
         QTest::newRow("stock counts, one item counted twice")
-            << Upload{"x32",
-                      "x34",
-                      "x33",
-                      "x33",
-                      {{"8801043001014", "10:00:00", "12", "48", "-36", "3300", "4480"},
-                       {"8801043001014", "15:30:00", "40", "48", "-8", "3300", "4480"}}}
-            << "up_tt_st"
-            << QStringList{"item_cd", "st_tm", "st_cnt", "mm_cnt", "plus_cnt", "cost_pp", "sale_pp"}
-            << "";
-        const QStringList slipShipment = {"0021",     "2026-03-02",
-                                          "200101",   "PR2603022100010123400001",
-                                          "10:15:00", "12.34",
-                                          "",         "010101",
-                                          "",         "",
-                                          "01",       "0101",
-                                          "",         ""};
-        const QStringList slipColumns = {"pos_no",  "sale_dt", "cust_cd", "prod_no",   "sale_tm",
-                                         "sale_wt", "id_no",   "part_cd", "dochuk_nm", "dochuk_dt",
-                                         "big_cd",  "yuk_cd",  "sex_cd",  "grd_cd"};
+            << Upload{u"x32"_s,
+                      u"x34"_s,
+                      u"x33"_s,
+                      u"x33"_s,
+                      {{u"8801043001014"_s, u"10:00:00"_s, u"12"_s, u"48"_s, u"-36"_s, u"3300"_s,
+                        u"4480"_s},
+                       {u"8801043001014"_s, u"15:30:00"_s, u"40"_s, u"48"_s, u"-8"_s, u"3300"_s,
+                        u"4480"_s}}}
+            << u"up_tt_st"_s << QStringList{u"item_cd"_s,  u"st_tm"_s,   u"st_cnt"_s, u"mm_cnt"_s,
+                                            u"plus_cnt"_s, u"cost_pp"_s, u"sale_pp"_s}
+            << u""_s;
+        const QStringList slipShipment = {u"0021"_s,     u"2026-03-02"_s,
+                                          u"200101"_s,   u"PR2603022100010123400001"_s,
+                                          u"10:15:00"_s, u"12.34"_s,
+                                          u""_s,         u"010101"_s,
+                                          u""_s,         u""_s,
+                                          u"01"_s,       u"0101"_s,
+                                          u""_s,         u""_s};
+        const QStringList slipColumns = {u"pos_no"_s,    u"sale_dt"_s,   u"cust_cd"_s, u"prod_no"_s,
+                                         u"sale_tm"_s,   u"sale_wt"_s,   u"id_no"_s,   u"part_cd"_s,
+                                         u"dochuk_nm"_s, u"dochuk_dt"_s, u"big_cd"_s,  u"yuk_cd"_s,
+                                         u"sex_cd"_s,    u"grd_cd"_s};
         QTest::newRow("slip shipments from the upload screen")
-            << Upload{"cx02", "cx04", "cx03", "x23", {slipShipment}} << "up_co_sale" << slipColumns
-            << "x23";
+            << Upload{u"cx02"_s, u"cx04"_s, u"cx03"_s, u"x23"_s, {slipShipment}} << u"up_co_sale"_s
+            << slipColumns << "x23";
         QTest::newRow("slip shipments from the shipment screen")
-            << Upload{"cx02", "cx04", "cx03", "cx03", {slipShipment}} << "up_co_sale" << slipColumns
-            << "cx03";
+            << Upload{u"cx02"_s, u"cx04"_s, u"cx03"_s, u"cx03"_s, {slipShipment}} << u"up_co_sale"_s
+            << slipColumns << "cx03";
         QTest::newRow("external-barcode shipments")
-            << Upload{"cx06",
-                      "cx08",
-                      "cx07",
-                      "cx07",
-                      {{"2026-03-02", "11:00:00", "200103", "0288001234567890123456",
-                        "002112345678", "냉장"}}}
-            << "up_co_sale_ex"
-            << QStringList{"sale_dt", "sale_tm", "cust_cd", "prod_no", "id_no", "ice_nm"} << "cx07";
+            << Upload{u"cx06"_s,
+                      u"cx08"_s,
+                      u"cx07"_s,
+                      u"cx07"_s,
+                      {{u"2026-03-02"_s, u"11:00:00"_s, u"200103"_s, u"0288001234567890123456"_s,
+                        u"002112345678"_s, u"냉장"_s}}}
+            << u"up_co_sale_ex"_s << QStringList{u"sale_dt"_s, u"sale_tm"_s, u"cust_cd"_s,
+                                                 u"prod_no"_s, u"id_no"_s,   u"ice_nm"_s}
+            << u"cx07"_s;
         QTest::newRow("external-barcode stock")
-            << Upload{"cx12",
-                      "cx14",
-                      "cx13",
-                      "cx13",
-                      {{"2026-03-02", "11:05:00", "200103", "0288001234567890123456",
-                        "002112345678", "냉동"}}}
-            << "up_co_stock_ex"
-            << QStringList{"stock_dt", "stock_tm", "cust_cd", "prod_no", "id_no", "ice_nm"}
-            << "cx13";
+            << Upload{u"cx12"_s,
+                      u"cx14"_s,
+                      u"cx13"_s,
+                      u"cx13"_s,
+                      {{u"2026-03-02"_s, u"11:05:00"_s, u"200103"_s, u"0288001234567890123456"_s,
+                        u"002112345678"_s, u"냉동"_s}}}
+            << u"up_co_stock_ex"_s << QStringList{u"stock_dt"_s, u"stock_tm"_s, u"cust_cd"_s,
+                                                  u"prod_no"_s,  u"id_no"_s,    u"ice_nm"_s}
+            << u"cx13"_s;
         QTest::newRow("carcass stock, with and without warehouse")
-            << Upload{"x72", "x74", "x73", "x73", CarcassStock} << "up_co_stock"
-            << QStringList{"st_dt", "prod_no", "st_tm", "changko"} << "x73";
+            << Upload{u"x72"_s, u"x74"_s, u"x73"_s, u"x73"_s, CarcassStock} << u"up_co_stock"_s
+            << QStringList{u"st_dt"_s, u"prod_no"_s, u"st_tm"_s, u"changko"_s} << u"x73"_s;
         QTest::newRow("meat purchases")
-            << Upload{"x76",
-                      "x78",
-                      "x77",
-                      "x77",
-                      {{"2026-03-02", "08:30:00", "200108", "0288001234567890123456",
-                        "002112345678", "진공"}}}
-            << "up_co_buy_ex"
-            << QStringList{"buy_dt", "buy_tm", "cust_cd", "prod_no", "id_no", "ice_nm"} << "x77";
+            << Upload{u"x76"_s,
+                      u"x78"_s,
+                      u"x77"_s,
+                      u"x77"_s,
+                      {{u"2026-03-02"_s, u"08:30:00"_s, u"200108"_s, u"0288001234567890123456"_s,
+                        u"002112345678"_s, u"진공"_s}}}
+            << u"up_co_buy_ex"_s << QStringList{u"buy_dt"_s,  u"buy_tm"_s, u"cust_cd"_s,
+                                                u"prod_no"_s, u"id_no"_s,  u"ice_nm"_s}
+            << u"x77"_s;
     }
     void everyKindIsStoredOnceAndAcknowledged() {
         QFETCH(Upload, upload);
@@ -152,7 +167,7 @@ private Q_SLOTS:
         QFETCH(QStringList, columns);
         QFETCH(QString, ack);
         const QStringList expectedAnswers =
-            ack.isEmpty() ? QStringList{} : QStringList{ack + '|' + ack};
+            ack.isEmpty() ? QStringList{} : QStringList{ack + u'|' + ack};
         TerminalClient terminal(server->port());
         // The second time stands for a re-send after a lost acknowledgement.
         for (int sending = 1; sending <= 2; ++sending) {
@@ -167,7 +182,7 @@ private Q_SLOTS:
             expected << row;
         }
         QCOMPARE(server->rows(table, columns), expected);
-        QCOMPARE(server->count(table, "received_at like '____-__-__ __:__:__'"),
+        QCOMPARE(server->count(table, u"received_at like '____-__-__ __:__:__'"_s),
                  upload.rows.size());
     }
 
@@ -175,46 +190,48 @@ private Q_SLOTS:
         TerminalClient terminal(server->port());
         qint64 storedWhenAnswered = -1;
         terminal.onFrame = [&](const Frame& frame) {
-            if (frame.code == "x54")
-                storedWhenAnswered = server->count("up_mm_new_items");
+            if (frame.code == u"x54"_s)
+                storedWhenAnswered = server->count(u"up_mm_new_items"_s);
         };
-        send(terminal, {"x53",
-                        "x55",
-                        "x54",
-                        "x54",
-                        {{"8809876543210", "수제 떡갈비", "000105", "6500", "8900", "26.97"},
-                         {"8809876543227", "양념 소불고기", "000105", "9000", "12900", "30.23"}}});
+        send(terminal, {u"x53"_s,
+                        u"x55"_s,
+                        u"x54"_s,
+                        u"x54"_s,
+                        {{u"8809876543210"_s, u"수제 떡갈비"_s, u"000105"_s, u"6500"_s, u"8900"_s,
+                          u"26.97"_s},
+                         {u"8809876543227"_s, u"양념 소불고기"_s, u"000105"_s, u"9000"_s,
+                          u"12900"_s, u"30.23"_s}}});
         QVERIFY(terminal.waitForFrames(1));
         QCOMPARE(storedWhenAnswered, 2);
     }
 
     void rowsWithoutCountFrameAreStored() {
         TerminalClient terminal(server->port());
-        terminal.sendRow("x65", {"8801043001014"});
-        terminal.sendRow("x65", {"8801047001058"});
-        terminal.send("x64", "x64");
+        terminal.sendRow(u"x65"_s, {u"8801043001014"_s});
+        terminal.sendRow(u"x65"_s, {u"8801047001058"_s});
+        terminal.send(u"x64"_s, u"x64"_s);
         QCOMPARE(codes(terminal.framesBeforeProbeAnswer()), QStringList{});
-        QCOMPARE(server->count("up_tt_barprint"), 2);
-        QVERIFY(server->logHas("barcode print requests rows without a count frame"));
+        QCOMPARE(server->count(u"up_tt_barprint"_s), 2);
+        QVERIFY(server->logHas(u"barcode print requests rows without a count frame"_s));
     }
 
     void rowsOfAnUnfinishedUploadAreStoredWhenTheConnectionCloses() {
         TerminalClient terminal(server->port());
-        terminal.send("x72", "2");
-        terminal.sendRow("x74", CarcassStock.first());
+        terminal.send(u"x72"_s, u"2"_s);
+        terminal.sendRow(u"x74"_s, CarcassStock.first());
         QCOMPARE(codes(terminal.framesBeforeProbeAnswer()), QStringList{});
         terminal.disconnect();
-        QVERIFY(QTest::qWaitFor([&] { return server->logHas("disconnected"); }, 10000));
-        QCOMPARE(server->count("up_co_stock"), 1);
-        QVERIFY(server->logHas("without an end frame"));
+        QVERIFY(QTest::qWaitFor([&] { return server->logHas(u"disconnected"_s); }, 10000));
+        QCOMPARE(server->count(u"up_co_stock"_s), 1);
+        QVERIFY(server->logHas(u"without an end frame"_s));
     }
 
     void failedStoreIsNotAcknowledged() {
-        QVERIFY(server->db().ExecSql(server->db().QyInsert, "drop table up_co_stock"));
+        QVERIFY(server->db().ExecSql(server->db().QyInsert, u"drop table up_co_stock"_s));
         TerminalClient terminal(server->port());
-        send(terminal, {"x72", "x74", "x73", "x73", CarcassStock});
+        send(terminal, {u"x72"_s, u"x74"_s, u"x73"_s, u"x73"_s, CarcassStock});
         QCOMPARE(codes(terminal.framesBeforeProbeAnswer()), QStringList{});
-        QVERIFY(server->logHas("could not store carcass stock (2 rows)"));
+        QVERIFY(server->logHas(u"could not store carcass stock (2 rows)"_s));
     }
 };
 

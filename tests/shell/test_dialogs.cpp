@@ -22,6 +22,7 @@
 #include <QToolButton>
 
 using namespace mvpda;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -63,12 +64,9 @@ class TestDialogs : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(device.start());
-        CreateCommonDialogs();
+        CreateCommonDialogs(device.terminal());
     }
-    void cleanupTestCase() {
-        DestroyCommonDialogs();
-        device.stop();
-    }
+    void cleanupTestCase() { DestroyCommonDialogs(); }
 
     void message_data() {
         QTest::addColumn<bool>("question");
@@ -85,7 +83,8 @@ private Q_SLOTS:
         QFETCH(bool, question);
         QFETCH(QString, how);
         QFETCH(bool, confirmed);
-        DialogConfirmed = !confirmed; // an answer of an earlier dialog must not leak through
+        device.shared().DialogConfirmed =
+            !confirmed; // an answer of an earlier dialog must not leak through
         bool closeEnabled = !question;
         onShown(QStringLiteral("FrmMsg"), [&](QDialog* box) {
             QCOMPARE(box->size(), QSize(240, 340));
@@ -100,7 +99,7 @@ private Q_SLOTS:
                                         "삭제되며\r\n\r\n새롭게 DB가 생성됩니다."),
                          question),
                  confirmed);
-        QCOMPARE(DialogConfirmed, confirmed);
+        QCOMPARE(device.shared().DialogConfirmed, confirmed);
         QCOMPARE(closeEnabled, question);
         QVERIFY(!FrmMsg()->isVisible());
     }
@@ -123,7 +122,8 @@ private Q_SLOTS:
     }
 
     void messageIconFromTheUserFolder() {
-        const QString icon = NativePath(Paths().userDir + QStringLiteral("aster.ico"));
+        const QString icon = device.terminal().NativePath(device.terminal().paths().userDir +
+                                                          QStringLiteral("aster.ico"));
         QImage picture(32, 32, QImage::Format_ARGB32);
         picture.fill(Qt::darkBlue);
         QVERIFY(picture.save(icon, "ICO"));
@@ -146,22 +146,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("entry");
         QTest::addColumn<bool>("confirmed");
         QTest::newRow("12.5 with the star key")
-            << QStringList{"b_1", "b_2", "b_00", "b_5"} << QStringLiteral("12.5") << true;
+            << QStringList{u"b_1"_s, u"b_2"_s, u"b_00"_s, u"b_5"_s} << QStringLiteral("12.5")
+            << true;
         QTest::newRow("every digit")
-            << QStringList{"b_1", "b_2", "b_3", "b_4", "b_5", "b_6", "b_7", "b_8", "b_9", "b_0"}
+            << QStringList{u"b_1"_s, u"b_2"_s, u"b_3"_s, u"b_4"_s, u"b_5"_s,
+                           u"b_6"_s, u"b_7"_s, u"b_8"_s, u"b_9"_s, u"b_0"_s}
             << QStringLiteral("1234567890") << true;
-        QTest::newRow("negative") << QStringList{"-3"} << QStringLiteral("-3") << true;
+        QTest::newRow("negative") << QStringList{u"-3"_s} << QStringLiteral("-3") << true;
         QTest::newRow("thousands comma")
-            << QStringList{"1,200"} << QStringLiteral("1,200") << false;
-        QTest::newRow("two points")
-            << QStringList{"b_1", "b_00", "b_2", "b_00"} << QStringLiteral("1.2.") << false;
-        QTest::newRow("minus alone") << QStringList{"-"} << QStringLiteral("-") << false;
+            << QStringList{u"1,200"_s} << QStringLiteral("1,200") << false;
+        QTest::newRow("two points") << QStringList{u"b_1"_s, u"b_00"_s, u"b_2"_s, u"b_00"_s}
+                                    << QStringLiteral("1.2.") << false;
+        QTest::newRow("minus alone") << QStringList{u"-"_s} << QStringLiteral("-") << false;
     }
     void keypadEntry() {
         QFETCH(QStringList, input);
         QFETCH(QString, entry);
         QFETCH(bool, confirmed);
-        KeypadValue = QStringLiteral("0");
+        device.shared().KeypadValue = QStringLiteral("0");
         NextMessage message;
         onShown(QStringLiteral("FrmKeypad"), [&](QDialog* pad) {
             auto* e_new = control<QLineEdit>(pad, "e_new");
@@ -188,7 +190,7 @@ private Q_SLOTS:
             tap(pad, "b_close");
         });
         QCOMPARE(InputByKeypad(QStringLiteral("매입단가"), QStringLiteral("1,000")), confirmed);
-        QCOMPARE(KeypadValue, confirmed ? entry : QString());
+        QCOMPARE(device.shared().KeypadValue, confirmed ? entry : QString());
         QCOMPARE(message.text(), confirmed ? QString() : QStringLiteral("숫자를 입력하세요"));
     }
 
@@ -217,12 +219,12 @@ private Q_SLOTS:
         });
         QVERIFY(InputByKeypad(QStringLiteral("중량"), QStringLiteral("2.5")));
         QCOMPARE(erased, QString());
-        QCOMPARE(KeypadValue, QStringLiteral("8"));
+        QCOMPARE(device.shared().KeypadValue, QStringLiteral("8"));
     }
 
     void keypadHandsTheKeysBackToTheScreen() {
         // As a work screen does: the confirmed value goes into its edit, then Enter moves on.
-        TForm screen;
+        TForm screen(device.terminal());
         screen.setObjectName(QStringLiteral("FrmWork"));
         auto* edit = new QLineEdit(&screen);
         QString entered;
@@ -234,7 +236,7 @@ private Q_SLOTS:
                 tap(pad, "b_ok");
             });
             if (InputByKeypad(QStringLiteral("수량"), edit->text()))
-                edit->setText(KeypadValue);
+                edit->setText(device.shared().KeypadValue);
             PressKey(VK_RETURN);
             QCoreApplication::processEvents();
             work->reject();
@@ -250,15 +252,15 @@ private Q_SLOTS:
     }
     void keypadCancel() {
         QFETCH(QString, how);
-        DialogConfirmed = true;
-        KeypadValue = QStringLiteral("9");
+        device.shared().DialogConfirmed = true;
+        device.shared().KeypadValue = QStringLiteral("9");
         onShown(QStringLiteral("FrmKeypad"), [&](QDialog* pad) {
             tap(pad, "b_7");
             answer(pad, how);
         });
         QVERIFY(!InputByKeypad(QStringLiteral("수량"), QStringLiteral("3")));
-        QVERIFY(!DialogConfirmed);
-        QCOMPARE(KeypadValue, QString());
+        QVERIFY(!device.shared().DialogConfirmed);
+        QCOMPARE(device.shared().KeypadValue, QString());
     }
 
     void datePicker_data() {
@@ -271,10 +273,10 @@ private Q_SLOTS:
     void datePicker() {
         QFETCH(QString, how);
         QFETCH(bool, confirmed);
-        Today = QStringLiteral("2026-03-14");
-        PickedDate = QStringLiteral("2026-02-01");
-        ScreenTitle = QStringLiteral("매입업무 > 매입일자");
-        DialogConfirmed = !confirmed;
+        device.shared().Today = QStringLiteral("2026-03-14");
+        device.shared().PickedDate = QStringLiteral("2026-02-01");
+        device.shared().ScreenTitle = QStringLiteral("매입업무 > 매입일자");
+        device.shared().DialogConfirmed = !confirmed;
         QString title;
         QDate shown;
         onShown(QStringLiteral("FrmCalander"), [&](QDialog* form) {
@@ -285,12 +287,13 @@ private Q_SLOTS:
             saveSnapshot(form, QStringLiteral("FrmCalander"));
             answer(form, how);
         });
-        OpenForm<TFrmCalander>(QStringLiteral("FrmCalander"));
-        QCOMPARE(title, ScreenTitle);
+        OpenForm<TFrmCalander>(device.terminal(), QStringLiteral("FrmCalander"));
+        QCOMPARE(title, device.shared().ScreenTitle);
         QCOMPARE(shown, QDate(2026, 3, 14));
-        QCOMPARE(DialogConfirmed, confirmed);
-        QCOMPARE(Today, confirmed ? QStringLiteral("2026-03-15") : QStringLiteral("2026-03-14"));
-        QCOMPARE(PickedDate,
+        QCOMPARE(device.shared().DialogConfirmed, confirmed);
+        QCOMPARE(device.shared().Today,
+                 confirmed ? QStringLiteral("2026-03-15") : QStringLiteral("2026-03-14"));
+        QCOMPARE(device.shared().PickedDate,
                  confirmed ? QStringLiteral("2026-03-15") : QStringLiteral("2026-02-01"));
         QVERIFY(!FormExists(QStringLiteral("FrmCalander")));
     }
@@ -298,12 +301,12 @@ private Q_SLOTS:
     void datePickerIgnoresTheRegionalFormat() {
         const QLocale regional;
         QLocale::setDefault(QLocale(QLocale::Arabic, QLocale::Egypt));
-        Today = QStringLiteral("2026-12-30");
+        device.shared().Today = QStringLiteral("2026-12-30");
         onShown(QStringLiteral("FrmCalander"), [](QDialog* form) { tap(form, "b_ok"); });
-        OpenForm<TFrmCalander>(QStringLiteral("FrmCalander"));
+        OpenForm<TFrmCalander>(device.terminal(), QStringLiteral("FrmCalander"));
         QLocale::setDefault(regional);
-        QCOMPARE(PickedDate, QStringLiteral("2026-12-30"));
-        QCOMPARE(Today, QStringLiteral("2026-12-30"));
+        QCOMPARE(device.shared().PickedDate, QStringLiteral("2026-12-30"));
+        QCOMPARE(device.shared().Today, QStringLiteral("2026-12-30"));
     }
 
     void datePickerOtherMonths_data() {
@@ -311,23 +314,23 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("steps"); // navigation buttons, or a day of the month shown
         QTest::addColumn<QString>("picked");
         QTest::newRow("next month keeps the day")
-            << QStringLiteral("2026-03-14") << QStringList{"qt_calendar_nextmonth"}
+            << QStringLiteral("2026-03-14") << QStringList{u"qt_calendar_nextmonth"_s}
             << QStringLiteral("2026-04-14");
         QTest::newRow("into a shorter month")
-            << QStringLiteral("2026-01-31") << QStringList{"qt_calendar_nextmonth"}
+            << QStringLiteral("2026-01-31") << QStringList{u"qt_calendar_nextmonth"_s}
             << QStringLiteral("2026-02-28");
         QTest::newRow("back over the new year")
-            << QStringLiteral("2026-01-15") << QStringList{"qt_calendar_prevmonth"}
+            << QStringLiteral("2026-01-15") << QStringList{u"qt_calendar_prevmonth"_s}
             << QStringLiteral("2025-12-15");
         QTest::newRow("a day tapped on the next page")
-            << QStringLiteral("2026-03-14") << QStringList{"qt_calendar_nextmonth", "20"}
+            << QStringLiteral("2026-03-14") << QStringList{u"qt_calendar_nextmonth"_s, u"20"_s}
             << QStringLiteral("2026-04-20");
     }
     void datePickerOtherMonths() {
         QFETCH(QString, today);
         QFETCH(QStringList, steps);
         QFETCH(QString, picked);
-        Today = today;
+        device.shared().Today = today;
         onShown(QStringLiteral("FrmCalander"), [&](QDialog* form) {
             for (const QString& step : steps) {
                 if (auto* button = form->findChild<QToolButton*>(step)) {
@@ -339,19 +342,20 @@ private Q_SLOTS:
             }
             tap(form, "b_ok");
         });
-        OpenForm<TFrmCalander>(QStringLiteral("FrmCalander"));
-        QCOMPARE(Today, picked);
+        OpenForm<TFrmCalander>(device.terminal(), QStringLiteral("FrmCalander"));
+        QCOMPARE(device.shared().Today, picked);
     }
 
     void datePickerTodayButton() {
-        Today = QStringLiteral("2019-01-01");
+        device.shared().Today = QStringLiteral("2019-01-01");
         onShown(QStringLiteral("FrmCalander"), [](QDialog* form) {
             tap(form, "b_today");
             QVERIFY(form->isVisible());
             tap(form, "b_ok");
         });
-        OpenForm<TFrmCalander>(QStringLiteral("FrmCalander"));
-        QCOMPARE(Today, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        OpenForm<TFrmCalander>(device.terminal(), QStringLiteral("FrmCalander"));
+        QCOMPARE(device.shared().Today,
+                 QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     }
 
     void waitNoticeShowsAndCloses() {
@@ -368,7 +372,7 @@ private Q_SLOTS:
     }
 
     void waitNoticeButtonWorksOverAModalScreen() {
-        TForm screen;
+        TForm screen(device.terminal());
         screen.setObjectName(QStringLiteral("FrmWork"));
         bool closedByButton = false;
         onShown(QStringLiteral("FrmWork"), [&](QDialog* work) {

@@ -1,5 +1,4 @@
 #include "shell/forms.h"
-#include "link/base/linkstate.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -67,12 +66,10 @@ private Q_SLOTS:
         QDialog form;
         auto* bar = addShape(&form, "p_top", QRect(0, 0, 240, 20));
         form.show();
-        Connected = true;
-        PaintTitleBar(&form);
+        PaintTitleBar(&form, true);
         QCOMPARE(bar->palette().color(QPalette::Window), QColor(0, 0, 160));
         PaintAllTitleBars(false);
         QCOMPARE(bar->palette().color(QPalette::Window), QColor(255, 0, 0));
-        Connected = false;
     }
 };
 

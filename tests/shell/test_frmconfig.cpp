@@ -6,6 +6,7 @@
 #include "support/snapshot.h"
 #include "support/testdevice.h"
 #include "support/uidriver.h"
+#include "terminal/schema.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -22,16 +23,16 @@ using namespace mvpda;
 
 namespace {
 
-QString settingsFile() {
-    return NativePath(Paths().settingsFile);
+QString settingsFile(TestDevice& device) {
+    return device.terminal().NativePath(device.terminal().paths().settingsFile);
 }
 
-QString databaseFile() {
-    return NativePath(Paths().databaseFile);
+QString databaseFile(TestDevice& device) {
+    return device.terminal().NativePath(device.terminal().paths().databaseFile);
 }
 
-QString backupFile() {
-    return databaseFile() + QStringLiteral(".bak");
+QString backupFile(TestDevice& device) {
+    return databaseFile(device) + QStringLiteral(".bak");
 }
 
 // Replaces the edit's text from the keyboard.
@@ -69,8 +70,8 @@ QStringList itemsInFile(const QString& file) {
     return found;
 }
 
-bool setItems(const QStringList& codes) {
-    Database& db = Database1();
+bool setItems(TestDevice& device, const QStringList& codes) {
+    Database& db = device.db();
     if (!db.ExecSql(db.QyInsert, QStringLiteral("delete from mm_items")))
         return false;
     for (const QString& code : codes)
@@ -83,7 +84,7 @@ bool setItems(const QStringList& codes) {
 
 // Opens the settings screen, presses "DB초기화" and answers the question; returns the text of
 // the question and of the notice that follows a yes.
-std::pair<QString, QString> answerDatabaseReset(bool yes) {
+std::pair<QString, QString> answerDatabaseReset(TestDevice& device, bool yes) {
     QString question;
     std::optional<NextMessage> notice;
     onShown(QStringLiteral("FrmConfig"), [&](QDialog* form) {
@@ -100,7 +101,7 @@ std::pair<QString, QString> answerDatabaseReset(bool yes) {
         tap(form, "b_new_db");
         tap(form, "b_close");
     });
-    OpenForm<TFrmConfig>(QStringLiteral("FrmConfig"));
+    OpenForm<TFrmConfig>(device.terminal(), QStringLiteral("FrmConfig"));
     return {question, notice ? notice->text() : QString()};
 }
 
@@ -113,16 +114,13 @@ class TestFrmConfig : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(device.start());
-        CreateCommonDialogs();
+        CreateCommonDialogs(device.terminal());
     }
-    void cleanupTestCase() {
-        DestroyCommonDialogs();
-        device.stop();
-    }
+    void cleanupTestCase() { DestroyCommonDialogs(); }
     void init() {
-        QFile::remove(settingsFile());
-        QFile::remove(backupFile());
-        LoadSettings();
+        QFile::remove(settingsFile(device));
+        QFile::remove(backupFile(device));
+        device.terminal().LoadSettings();
     }
 
     void showsTheSettings() {
@@ -132,8 +130,8 @@ private Q_SLOTS:
                                          {"pos_no", "0031"},
                                          {"mart_fg", "0"},
                                          {"ex_bar_fg", "1"}})
-            QVERIFY(WriteSetting(QLatin1String(key), QLatin1String(value)));
-        LoadSettings();
+            QVERIFY(device.terminal().WriteSetting(QLatin1String(key), QLatin1String(value)));
+        device.terminal().LoadSettings();
         onShown(QStringLiteral("FrmConfig"), [](QDialog* form) {
             QCOMPARE(form->size(), QSize(240, 340));
             QCOMPARE(control<QLabel>(form, "L_title")->text(), QStringLiteral("환경설정"));
@@ -151,7 +149,7 @@ private Q_SLOTS:
             saveSnapshot(form, QStringLiteral("FrmConfig"));
             tap(form, "b_close");
         });
-        OpenForm<TFrmConfig>(QStringLiteral("FrmConfig"));
+        OpenForm<TFrmConfig>(device.terminal(), QStringLiteral("FrmConfig"));
     }
 
     void padTypesIntoTheFocusedEdit() {
@@ -182,7 +180,7 @@ private Q_SLOTS:
             QCOMPARE(QApplication::focusWidget(), e_port);
             tap(form, "b_close");
         });
-        OpenForm<TFrmConfig>(QStringLiteral("FrmConfig"));
+        OpenForm<TFrmConfig>(device.terminal(), QStringLiteral("FrmConfig"));
         QCOMPARE(shopCode, QStringLiteral("0007"));
         QCOMPARE(ip, QStringLiteral("127.0.0.254"));
         QCOMPARE(port, QStringLiteral("98.13689"));
@@ -225,24 +223,21 @@ private Q_SLOTS:
             tap(form, "b_ok");
             closed = !form->isVisible();
         });
-        OpenForm<TFrmConfig>(QStringLiteral("FrmConfig"));
+        OpenForm<TFrmConfig>(device.terminal(), QStringLiteral("FrmConfig"));
         QVERIFY(closed);
-        const auto stored = [](const char* key) {
-            return IniRead(settingsFile(), CommonSection, QLatin1String(key),
-                           QStringLiteral("missing"));
-        };
+        const auto stored = [this](const char* key) { return device.storedSetting(key); };
         QCOMPARE(stored("shop_cd"), shop);
         QCOMPARE(stored("srv_ip"), ip);
         QCOMPARE(stored("srv_port"), port);
         QCOMPARE(stored("pos_no"), pos);
         QCOMPARE(stored("mart_fg"), store ? QStringLiteral("1") : QStringLiteral("0"));
         QCOMPARE(stored("ex_bar_fg"), otherBarcodes ? QStringLiteral("1") : QStringLiteral("0"));
-        QCOMPARE(Settings.shop_cd, shop);
-        QCOMPARE(Settings.srv_ip, ip);
-        QCOMPARE(Settings.srv_port, port);
-        QCOMPARE(Settings.pos_no, pos);
-        QCOMPARE(Settings.mart_fg, store);
-        QCOMPARE(Settings.ex_bar_fg, otherBarcodes);
+        QCOMPARE(device.settings().shop_cd, shop);
+        QCOMPARE(device.settings().srv_ip, ip);
+        QCOMPARE(device.settings().srv_port, port);
+        QCOMPARE(device.settings().pos_no, pos);
+        QCOMPARE(device.settings().mart_fg, store);
+        QCOMPARE(device.settings().ex_bar_fg, otherBarcodes);
     }
 
     void closeDoesNotSave_data() {
@@ -261,15 +256,15 @@ private Q_SLOTS:
             else
                 tap(form, "b_close");
         });
-        OpenForm<TFrmConfig>(QStringLiteral("FrmConfig"));
-        QVERIFY(!QFileInfo::exists(settingsFile()));
-        QCOMPARE(Settings.shop_cd, QStringLiteral("0001"));
-        QVERIFY(Settings.mart_fg);
+        OpenForm<TFrmConfig>(device.terminal(), QStringLiteral("FrmConfig"));
+        QVERIFY(!QFileInfo::exists(settingsFile(device)));
+        QCOMPARE(device.settings().shop_cd, QStringLiteral("0001"));
+        QVERIFY(device.settings().mart_fg);
     }
 
     void saveFailureKeepsTheEntries() {
         // A file where the User folder belongs: the settings file cannot be written.
-        const QString userDir = NativePath(Paths().userDir);
+        const QString userDir = device.terminal().NativePath(device.terminal().paths().userDir);
         QVERIFY(QDir(userDir).removeRecursively());
         QFile blocker(QDir::cleanPath(userDir));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
@@ -285,7 +280,7 @@ private Q_SLOTS:
             kept = e_pos_no->text();
             tap(form, "b_close");
         });
-        OpenForm<TFrmConfig>(QStringLiteral("FrmConfig"));
+        OpenForm<TFrmConfig>(device.terminal(), QStringLiteral("FrmConfig"));
         QVERIFY(blocker.remove());
         QVERIFY(QDir().mkpath(userDir));
         QCOMPARE(message.text(), QStringLiteral("설정을 저장할 수 없습니다."));
@@ -294,41 +289,43 @@ private Q_SLOTS:
     }
 
     void databaseResetAnsweredNo() {
-        QVERIFY(setItems({QStringLiteral("8801")}));
-        const auto [question, notice] = answerDatabaseReset(false);
+        QVERIFY(setItems(device, {QStringLiteral("8801")}));
+        const auto [question, notice] = answerDatabaseReset(device, false);
         QCOMPARE(question, QStringLiteral("모든 DB를 초기화 합니까?\n\n저장된 모든 DB는 "
                                           "삭제되며\n\n새롭게 DB가 생성됩니다."));
         QCOMPARE(notice, QString());
-        QVERIFY(!QFileInfo::exists(backupFile()));
-        QCOMPARE(items(Database1()), QStringList{QStringLiteral("8801")});
+        QVERIFY(!QFileInfo::exists(backupFile(device)));
+        QCOMPARE(items(device.db()), QStringList{QStringLiteral("8801")});
     }
 
     void databaseResetKeepsTheLastCopy() {
-        Database reference(QStringLiteral("reference"), nullptr);
-        reference.setFile(device.dir.filePath(QStringLiteral("reference.db")));
+        Database reference(QStringLiteral("reference"), Database::Logger());
+        reference.setFile(QDir(device.root()).filePath(QStringLiteral("reference.db")));
         UpgradeDatabase(reference);
 
-        QVERIFY(setItems({QStringLiteral("8801"), QStringLiteral("8802")}));
-        QCOMPARE(answerDatabaseReset(true).second, QStringLiteral("DB를 초기화하였습니다."));
-        QCOMPARE(itemsInFile(backupFile()),
+        QVERIFY(setItems(device, {QStringLiteral("8801"), QStringLiteral("8802")}));
+        QCOMPARE(answerDatabaseReset(device, true).second,
+                 QStringLiteral("DB를 초기화하였습니다."));
+        QCOMPARE(itemsInFile(backupFile(device)),
                  (QStringList{QStringLiteral("8801"), QStringLiteral("8802")}));
-        QCOMPARE(items(Database1()), QStringList());
-        QCOMPARE(tables(Database1()), tables(reference));
+        QCOMPARE(items(device.db()), QStringList());
+        QCOMPARE(tables(device.db()), tables(reference));
 
         // The new database is in use; a second reset replaces the older copy.
-        QVERIFY(setItems({QStringLiteral("8803")}));
-        QCOMPARE(answerDatabaseReset(true).second, QStringLiteral("DB를 초기화하였습니다."));
-        QCOMPARE(itemsInFile(backupFile()), QStringList{QStringLiteral("8803")});
-        QCOMPARE(items(Database1()), QStringList());
+        QVERIFY(setItems(device, {QStringLiteral("8803")}));
+        QCOMPARE(answerDatabaseReset(device, true).second,
+                 QStringLiteral("DB를 초기화하였습니다."));
+        QCOMPARE(itemsInFile(backupFile(device)), QStringList{QStringLiteral("8803")});
+        QCOMPARE(items(device.db()), QStringList());
     }
 
     void databaseResetThatCannotMoveTheFile() {
-        QVERIFY(setItems({QStringLiteral("8804")}));
-        QVERIFY(QDir().mkpath(backupFile() + QStringLiteral("/in-the-way")));
-        QCOMPARE(answerDatabaseReset(true).second,
+        QVERIFY(setItems(device, {QStringLiteral("8804")}));
+        QVERIFY(QDir().mkpath(backupFile(device) + QStringLiteral("/in-the-way")));
+        QCOMPARE(answerDatabaseReset(device, true).second,
                  QStringLiteral("DB 파일을 옮길 수 없어\n\n초기화하지 못했습니다."));
-        QCOMPARE(items(Database1()), QStringList{QStringLiteral("8804")});
-        QVERIFY(QDir(backupFile()).removeRecursively());
+        QCOMPARE(items(device.db()), QStringList{QStringLiteral("8804")});
+        QVERIFY(QDir(backupFile(device)).removeRecursively());
     }
 };
 

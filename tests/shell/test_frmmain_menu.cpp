@@ -1,32 +1,26 @@
-#include "core/globals.h"
-#include "core/ini.h"
-#include "core/settings.h"
 #include "shell/dialogs.h"
 #include "shell/frmmain.h"
 #include "shell/screens.h"
-#include "link/base/linkstate.h"
 #include "support/dialogs.h"
 #include "support/scriptedpeer.h"
+#include "support/testdevice.h"
 
-#include <QDir>
 #include <QFrame>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
 using namespace mvpda;
+using namespace Qt::StringLiterals;
 
 class TestFrmMainMenu : public QObject {
     Q_OBJECT
-    QTemporaryDir dir;
+    std::unique_ptr<TestDevice> device;
     QStringList opened;
 
-    QString iniFile() const {
-        return dir.filePath(QStringLiteral("Flash Disk/Mivo/User/mvPda.ini"));
-    }
     void setting(const char* key, const QString& value) {
-        QVERIFY(IniWrite(iniFile(), CommonSection, QLatin1String(key), value));
+        QVERIFY(device->writeSettings({{key, value}}));
     }
+    bool connected() { return device->terminal().link().Connected(); }
     static QColor titleColour(QWidget* form) {
         return form->findChild<QFrame*>(QStringLiteral("p_top"))->palette().color(QPalette::Window);
     }
@@ -36,11 +30,16 @@ class TestFrmMainMenu : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        QDir().mkpath(dir.filePath(QStringLiteral("Flash Disk/Mivo/User")));
         for (const char* form :
              {"FrmSale", "FrmCo_sale_ex", "FrmBuy", "FrmDs_Buy", "FrmStock", "FrmDs_Stock",
               "FrmCo_stock_ex", "FrmMm_bar", "FrmTt_web", "FrmPc", "FrmSelect"})
-            RegisterScreen(QLatin1String(form), [this, form] { opened << QLatin1String(form); });
+            RegisterScreen(QLatin1String(form),
+                           [this, form](Terminal&) { opened << QLatin1String(form); });
+    }
+    void init() { device = std::make_unique<TestDevice>(); }
+    void cleanup() {
+        DestroyCommonDialogs();
+        device.reset();
     }
 
     void buttonsOpenTheScreensOfTheMode_data() {
@@ -49,16 +48,15 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("store mode")
             << "1"
-            << "0"
-            << QStringList{"FrmBuy", "FrmStock", "FrmMm_bar", "FrmTt_web", "FrmPc", "FrmSelect"};
+            << "0" << QStringList{u"FrmBuy"_s,    u"FrmStock"_s, u"FrmMm_bar"_s,
+                                  u"FrmTt_web"_s, u"FrmPc"_s,    u"FrmSelect"_s};
         QTest::newRow("meat mode, production slips")
-            << "0"
-            << "0" << QStringList{"FrmSale",   "FrmDs_Buy", "FrmDs_Stock",
-                                  "FrmTt_web", "FrmPc",     "FrmSelect"};
+            << u"0"_s << u"0"_s << QStringList{u"FrmSale"_s,   u"FrmDs_Buy"_s, u"FrmDs_Stock"_s,
+                                               u"FrmTt_web"_s, u"FrmPc"_s,     u"FrmSelect"_s};
         QTest::newRow("meat mode, other firms' barcodes")
-            << "0"
-            << "1" << QStringList{"FrmCo_sale_ex", "FrmDs_Buy", "FrmCo_stock_ex",
-                                  "FrmTt_web",     "FrmPc",     "FrmSelect"};
+            << u"0"_s << u"1"_s
+            << QStringList{u"FrmCo_sale_ex"_s, u"FrmDs_Buy"_s, u"FrmCo_stock_ex"_s,
+                           u"FrmTt_web"_s,     u"FrmPc"_s,     u"FrmSelect"_s};
     }
     void buttonsOpenTheScreensOfTheMode() {
         QFETCH(QString, mart);
@@ -66,8 +64,8 @@ private Q_SLOTS:
         QFETCH(QStringList, expected);
         setting("mart_fg", mart);
         setting("ex_bar_fg", exBar);
-        TFrmMain main(dir.path());
-        CreateCommonDialogs();
+        TFrmMain main(device->terminal(), device->root());
+        CreateCommonDialogs(device->terminal());
         main.show();
         opened.clear();
         for (const char* button :
@@ -78,13 +76,12 @@ private Q_SLOTS:
                  mart != QLatin1String("1"));
         QCOMPARE(main.findChild<QToolButton*>(QStringLiteral("b_event"))->isEnabled(),
                  mart == QLatin1String("1"));
-        DestroyCommonDialogs();
     }
 
     void endQuestionAnsweredNoKeepsRunning() {
         setting("mart_fg", QStringLiteral("1"));
-        TFrmMain main(dir.path());
-        CreateCommonDialogs();
+        TFrmMain main(device->terminal(), device->root());
+        CreateCommonDialogs(device->terminal());
         main.show();
         QString asked;
         whenShown(QStringLiteral("FrmMsg"), [&](QDialog* msg) {
@@ -96,27 +93,26 @@ private Q_SLOTS:
         click(&main, "b_close");
         QVERIFY(asked.contains(QStringLiteral("종료하시겠습니까?")));
         QVERIFY(main.isVisible());
-        DestroyCommonDialogs();
     }
 
     void titleBarFollowsTheServer() {
         auto peer = std::make_unique<ScriptedPeer>();
         const quint16 port = peer->port();
         setting("srv_port", QString::number(port));
-        TFrmMain main(dir.path());
-        CreateCommonDialogs();
+        TFrmMain main(device->terminal(), device->root());
+        CreateCommonDialogs(device->terminal());
         main.show();
-        QTRY_VERIFY_WITH_TIMEOUT(Connected, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(connected(), 5000);
         QCOMPARE(titleColour(&main), QColor(0, 0, 160));
 
         peer.reset(); // the server stops
-        QTRY_VERIFY_WITH_TIMEOUT(!Connected, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!connected(), 5000);
         QCOMPARE(titleColour(&main), QColor(255, 0, 0));
 
         peer = std::make_unique<ScriptedPeer>();
         peer->server.close();
         QVERIFY(peer->server.listen(QHostAddress::LocalHost, port)); // and starts again
-        QTRY_VERIFY_WITH_TIMEOUT(Connected, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(connected(), 5000);
         QCOMPARE(titleColour(&main), QColor(0, 0, 160));
 
         // "PC 연결" confirmed: red at once, connected again within about a second.
@@ -124,10 +120,9 @@ private Q_SLOTS:
             QTest::mouseClick(msg->findChild<QWidget*>(QStringLiteral("b_ok")), Qt::LeftButton);
         });
         click(&main, "p_network");
-        QVERIFY(!Connected);
+        QVERIFY(!connected());
         QCOMPARE(titleColour(&main), QColor(255, 0, 0));
-        QTRY_VERIFY_WITH_TIMEOUT(Connected, 5000);
-        DestroyCommonDialogs();
+        QTRY_VERIFY_WITH_TIMEOUT(connected(), 5000);
     }
 };
 

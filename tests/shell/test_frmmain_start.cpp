@@ -1,37 +1,22 @@
-#include "core/appdb.h"
-#include "core/globals.h"
-#include "core/ini.h"
-#include "core/settings.h"
 #include "shell/frmmain.h"
 #include "support/snapshot.h"
+#include "support/testdevice.h"
 
-#include <QDate>
-#include <QDir>
-#include <QFileInfo>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace mvpda;
 
+// The main menu starts the terminal it presents and shows what the start found.
 class TestFrmMainStart : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void freshDeviceRootStartsReady() {
-        QTemporaryDir dir;
-        TFrmMain main(dir.path());
+        TestDevice device;
+        TFrmMain main(device.terminal(), device.root());
         QCOMPARE(main.startResult(), TFrmMain::Start::Running);
-        const QDir root(dir.path());
-        QVERIFY(QFileInfo::exists(root.filePath(QStringLiteral("config.ini"))));
-        for (const char* folder : {"Data", "Log", "User", "New"})
-            QVERIFY(
-                QFileInfo(root.filePath(QStringLiteral("Flash Disk/Mivo/") + QLatin1String(folder)))
-                    .isDir());
-        QVERIFY(QFileInfo::exists(root.filePath(QStringLiteral("Flash Disk/Mivo/Data/mvPda.db"))));
-        QVERIFY(Database1().TableExists(QStringLiteral("co_sale")));
-        QVERIFY(Database1().TableExists(QStringLiteral("mm_items")));
-        QCOMPARE(Today, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
-        QVERIFY(Settings.mart_fg);
+        QCOMPARE(main.startMessage(), QString());
+        QVERIFY(device.db().TableExists(QStringLiteral("co_sale")));
         QCOMPARE(main.findChild<QLabel*>(QStringLiteral("L_mart_fg"))->text(),
                  QStringLiteral("마트용"));
         QCOMPARE(main.findChild<QLabel*>(QStringLiteral("L_ver"))->text(),
@@ -45,36 +30,54 @@ private Q_SLOTS:
     }
 
     void meatModeFromSettings() {
-        QTemporaryDir dir;
-        { TFrmMain first(dir.path()); }
-        QVERIFY(IniWrite(dir.filePath(QStringLiteral("Flash Disk/Mivo/User/mvPda.ini")),
-                         CommonSection, QStringLiteral("mart_fg"), QStringLiteral("0")));
-        TFrmMain main(dir.path());
+        TestDevice device;
+        QVERIFY(device.writeSettings({{"mart_fg", QStringLiteral("0")}}));
+        TFrmMain main(device.terminal(), device.root());
         QCOMPARE(main.findChild<QLabel*>(QStringLiteral("L_mart_fg"))->text(),
                  QStringLiteral("육가공"));
         QVERIFY(!main.findChild<QWidget*>(QStringLiteral("b_event"))->isEnabled());
         QVERIFY(main.findChild<QWidget*>(QStringLiteral("b_sale"))->isEnabled());
     }
 
-    void secondInstanceTouchesNothing() {
-        QTemporaryDir dir;
-        TFrmMain first(dir.path());
-        const QString newFolder = dir.filePath(QStringLiteral("Flash Disk/Mivo/New"));
-        QVERIFY(QDir(newFolder).removeRecursively());
-        TFrmMain second(dir.path());
-        QCOMPARE(second.startResult(), TFrmMain::Start::AlreadyRunning);
-        QVERIFY(!QFileInfo::exists(newFolder));
-        QVERIFY(Database1().TableExists(QStringLiteral("co_sale")));
+    // Settings loaded later (the settings screen) show on the menu at once.
+    void loadedSettingsShowTheirMode() {
+        TestDevice device;
+        TFrmMain main(device.terminal(), device.root());
+        QVERIFY(device.terminal().WriteSetting(QStringLiteral("mart_fg"), QStringLiteral("0")));
+        device.terminal().LoadSettings();
+        QCOMPARE(main.findChild<QLabel*>(QStringLiteral("L_mart_fg"))->text(),
+                 QStringLiteral("육가공"));
     }
 
-    void unusableRootFailsCleanly() {
-        QTemporaryDir dir;
-        QFile blocker(dir.filePath(QStringLiteral("file")));
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
-        TFrmMain main(blocker.fileName());
-        QCOMPARE(main.startResult(), TFrmMain::Start::Failed);
-        QVERIFY(!main.startError().isEmpty());
+    void startResults_data() {
+        QTest::addColumn<QString>("problem");
+        QTest::addColumn<int>("result");
+        QTest::newRow("second instance") << "instance" << int(TFrmMain::Start::AlreadyRunning);
+        QTest::newRow("unusable root") << "root" << int(TFrmMain::Start::Failed);
+        QTest::newRow("incomplete database") << "database" << int(TFrmMain::Start::Running);
+    }
+    void startResults() {
+        QFETCH(QString, problem);
+        QFETCH(int, result);
+        TestDevice device;
+        QString root = device.root();
+        Terminal terminal;
+        if (problem == QLatin1String("instance")) {
+            QVERIFY(device.start());
+        } else if (problem == QLatin1String("root")) {
+            QFile blocker(QDir(root).filePath(QStringLiteral("file")));
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+            root = blocker.fileName();
+        } else {
+            QVERIFY(device.start());
+            QVERIFY(device.db().ExecSql(device.db().QyInsert, QStringLiteral("drop table tt_web")));
+            QVERIFY(device.db().ExecSql(device.db().QyInsert,
+                                        QStringLiteral("create view tt_web as select 1 as key_")));
+            device.stop();
+        }
+        TFrmMain main(terminal, root);
+        QCOMPARE(int(main.startResult()), result);
+        QVERIFY(!main.startMessage().isEmpty());
     }
 };
 

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 using namespace mvpda;
+using namespace Qt::StringLiterals;
 
 class TestGridKeys : public QObject {
     Q_OBJECT
@@ -19,14 +20,15 @@ class TestGridKeys : public QObject {
 
 private Q_SLOTS:
     void init() {
-        db = std::make_unique<Database>(QStringLiteral("grid"), nullptr);
+        db = std::make_unique<Database>(QStringLiteral("grid"), Database::Logger());
         db->setFile(dir.filePath(QStringLiteral("g.db")));
         QVERIFY(db->ExecSql(db->QyInsert, QStringLiteral("drop table if exists co_sale")));
         QVERIFY(db->ExecSql(db->QyInsert,
                             QStringLiteral("create table co_sale (sale_dt varchar(10), "
                                            "item_nm varchar(50), sale_wt double, cnt double)")));
-        for (const QStringList& row : {QStringList{"2026-12-01", "등심", "12.345", "1234.5"},
-                                       QStringList{"2026-12-02", "", "3", "7"}})
+        for (const QStringList& row :
+             {QStringList{u"2026-12-01"_s, u"등심"_s, u"12.345"_s, u"1234.5"_s},
+              QStringList{u"2026-12-02"_s, u""_s, u"3"_s, u"7"_s}})
             QVERIFY(db->ExecSql(db->QyInsert,
                                 QStringLiteral("insert into co_sale values (?, ?, ?, ?)"),
                                 {row[0], row[1], row[2], row[3]}));
@@ -35,9 +37,10 @@ private Q_SLOTS:
 
     void gridShowsNumbersAndMarks() {
         QTableWidget grid(0, 4);
-        QVERIFY(
-            db->OpenQuery(db->QySelect, QStringLiteral("select * from co_sale order by sale_dt")));
-        QVERIFY(QueryToGrid(db->QySelect, &grid));
+        const auto records =
+            db->SelectRecords(QStringLiteral("select * from co_sale order by sale_dt"));
+        QVERIFY(records);
+        QueryToGrid(*records, &grid);
         QCOMPARE(grid.rowCount(), 2);
         QCOMPARE(grid.item(0, 0)->text(), QStringLiteral("2026-12-01"));
         QCOMPARE(grid.item(0, 2)->text(), QStringLiteral("12"));
@@ -45,9 +48,7 @@ private Q_SLOTS:
         QCOMPARE(grid.item(1, 1)->text(), QString());
         QCOMPARE(grid.currentRow(), 0);
 
-        QVERIFY(
-            db->OpenQuery(db->QySelect, QStringLiteral("select * from co_sale order by sale_dt")));
-        QVERIFY(QueryToGridMarked(db->QySelect, &grid));
+        QueryToGridMarked(*records, &grid);
         QCOMPARE(grid.item(0, 2)->text(), QStringLiteral("12.34"));
         QCOMPARE(grid.item(1, 1)->text(), QStringLiteral("미등록"));
         QCOMPARE(grid.item(1, 3)->text(), QStringLiteral("7"));

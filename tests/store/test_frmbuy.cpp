@@ -1,24 +1,20 @@
-#include "core/appdb.h"
-#include "core/ini.h"
-#include "core/settings.h"
+#include "link/base/cp949.h"
 #include "shell/frmmain.h"
 #include "shell/screens.h"
-#include "link/base/cp949.h"
-#include "link/base/linkstate.h"
 #include "store/frmbuy.h"
 #include "support/scriptedpeer.h"
 #include "support/snapshot.h"
+#include "support/testdevice.h"
 #include "support/testsql.h"
 #include "support/uidriver.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace mvpda;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -28,8 +24,10 @@ const QString Code = QStringLiteral("8801234567890");
 // The PC's answer to an item request: the 19 fields of mm_items, in the PC's code page.
 QByteArray pcItem(const QString& code, const QString& name, const char* cost, const char* sale,
                   const char* stock, const char* rate) {
-    const QStringList fields = {code, name, "EA", "", cost, sale, stock, "0", "1", "0",
-                                "0",  "",   "",   "", "",   "",   "0",   "",  rate};
+    QStringList fields = {code, name};
+    for (const char* field :
+         {"EA", "", cost, sale, stock, "0", "1", "0", "0", "", "", "", "", "", "0", "", rate})
+        fields << QLatin1StringView(field);
     return "\x02x35\x01" + ToCp949(fields.join(u'\x04')) + "\x04\x03";
 }
 
@@ -77,51 +75,47 @@ const char* const BuyRow = "select buy_cnt, buy_amt, back_fg, tax_amt, new_item_
 // peer on loopback.
 class TestFrmBuy : public QObject {
     Q_OBJECT
-    QTemporaryDir dir;
+    TestDevice device;
     std::unique_ptr<TFrmMain> main;
     std::unique_ptr<ScriptedPeer> peer;
 
+    Database& db() { return device.db(); }
     void start(const QString& vendor = Vendor) {
-        QDir().mkpath(dir.filePath(QStringLiteral("Flash Disk/Mivo/User")));
-        const QString ini = dir.filePath(QStringLiteral("Flash Disk/Mivo/User/mvPda.ini"));
-        for (const auto& [key, text] :
-             {std::pair{"srv_port", QString::number(peer->port())},
-              {"mart_fg", QStringLiteral("1")},
-              {"com_cd", vendor},
-              {"com_nm", vendor.isEmpty() ? QString() : QStringLiteral("한빛상회")}})
-            QVERIFY(IniWrite(ini, CommonSection, QLatin1String(key), text));
-        main = std::make_unique<TFrmMain>(dir.path());
+        QVERIFY(device.writeSettings(
+            {{"srv_port", QString::number(peer->port())},
+             {"mart_fg", QStringLiteral("1")},
+             {"com_cd", vendor},
+             {"com_nm", vendor.isEmpty() ? QString() : QStringLiteral("한빛상회")}}));
+        main = std::make_unique<TFrmMain>(device.terminal(), device.root());
         QVERIFY(main->startResult() == TFrmMain::Start::Running);
-        QTRY_VERIFY_WITH_TIMEOUT(Connected, 5000);
-        execSql(QStringLiteral("drop trigger if exists refuse_buy"));
-        for (const char* table : {"tt_buy", "mm_items", "mm_new_items"})
-            execSql(QStringLiteral("delete from ") + QLatin1String(table));
+        CreateCommonDialogs(device.terminal());
+        QTRY_VERIFY_WITH_TIMEOUT(device.terminal().link().Connected(), 5000);
     }
     // The PC knows the item: cost 1000, sale 1500, stock 7, rate 33.33.
     void pcKnows(const QString& code, const QString& name = QStringLiteral("서울우유 1L")) {
         peer->answer(QStringLiteral("x35"), pcItem(code, name, "1000", "1500", "7", "33.33"));
     }
     // Opens the screen, runs `work` on it and closes it unless `work` did.
-    static void onBuy(const std::function<void(QDialog*)>& work) {
+    void onBuy(const std::function<void(QDialog*)>& work) {
         onShown(QStringLiteral("FrmBuy"), [&](QDialog* form) {
             work(form);
             if (form->isVisible())
                 tap(form, "b_close");
         });
-        OpenForm<TFrmBuy>(QStringLiteral("FrmBuy"));
+        OpenForm<TFrmBuy>(device.terminal(), QStringLiteral("FrmBuy"));
     }
 
 private Q_SLOTS:
-    void initTestCase() { CreateCommonDialogs(); }
     void init() {
         peer = std::make_unique<ScriptedPeer>();
         peer->answerProbes();
     }
     void cleanup() {
+        DestroyCommonDialogs();
         main.reset();
         peer.reset();
+        device.reset();
     }
-    void cleanupTestCase() { DestroyCommonDialogs(); }
 
     void rateAndSalePriceFollowEachOther_data() {
         QTest::addColumn<QString>("buyPrice");
@@ -188,7 +182,7 @@ private Q_SLOTS:
             scan(form, Code);
             QCOMPARE(edit(form, "e_item_nm")->text(), QStringLiteral("서울우유 1L"));
             buy(form, QStringLiteral("1250"), QStringLiteral("3"));
-            QCOMPARE(queryRows(QLatin1String(BuyRow)), QStringList{"3|3750|0|340.91|0"});
+            QCOMPARE(queryRows(db(), QLatin1String(BuyRow)), QStringList{u"3|3750|0|340.91|0"_s});
             QCOMPARE(focusName(), QStringLiteral("e_find_cd"));
             QCOMPARE(edit(form, "e_find_cd")->text(), QString());
 
@@ -203,7 +197,7 @@ private Q_SLOTS:
             });
             tap(form, "b_buy_cnt");
             QCoreApplication::processEvents();
-            QCOMPARE(queryRows(QLatin1String(BuyRow)), QStringList{"5|6250|0|568.18|0"});
+            QCOMPARE(queryRows(db(), QLatin1String(BuyRow)), QStringList{u"5|6250|0|568.18|0"_s});
             QCOMPARE(value(form, "e_buy_cnt"), QStringLiteral("5"));
             QCOMPARE(value(form, "e_buy_amt"), QStringLiteral("6250"));
         });
@@ -220,7 +214,7 @@ private Q_SLOTS:
             QTest::keyClick(edit(form, "e_profit_rto"), Qt::Key_Return);
             QTest::keyClick(edit(form, "e_sale_pp"), Qt::Key_Return);
             entry(form, "e_buy_cnt", QStringLiteral("2"));
-            QCOMPARE(queryRows(QLatin1String(BuyRow)), QStringList{"-2|-3750|1|-340.9|0"});
+            QCOMPARE(queryRows(db(), QLatin1String(BuyRow)), QStringList{u"-2|-3750|1|-340.9|0"_s});
             QCOMPARE(edit(form, "e_buy_amt")->text(), QStringLiteral("-3,750").rightJustified(19));
         });
     }
@@ -240,18 +234,20 @@ private Q_SLOTS:
             saveSnapshot(form, QStringLiteral("FrmBuy-new-item"));
             entry(form, "e_buy_cnt", QStringLiteral("4"));
         });
-        QCOMPARE(queryRows(QLatin1String(BuyRow)), QStringList{"4|6000|0|545.45|1"});
-        QCOMPARE(queryRows(QStringLiteral("select item_cd, item_nm, com_cd, cost_pp, sale_pp, "
-                                          "profit_rto from mm_new_items")),
-                 QStringList{"2000001|수제 소시지|000101|1500|2000|25"});
+        QCOMPARE(queryRows(db(), QLatin1String(BuyRow)), QStringList{u"4|6000|0|545.45|1"_s});
         QCOMPARE(
-            queryRows(QStringLiteral("select item_cd, item_nm, cost_pp, sale_pp from mm_items")),
-            QStringList{"2000001|수제 소시지|1500|2000"});
+            queryRows(db(), QStringLiteral("select item_cd, item_nm, com_cd, cost_pp, sale_pp, "
+                                           "profit_rto from mm_new_items")),
+            QStringList{u"2000001|수제 소시지|000101|1500|2000|25"_s});
+        QCOMPARE(queryRows(db(), QStringLiteral(
+                                     "select item_cd, item_nm, cost_pp, sale_pp from mm_items")),
+                 QStringList{u"2000001|수제 소시지|1500|2000"_s});
     }
 
     void dayTotalsCountThisDateAndVendor() {
         start();
-        execSql(QStringLiteral("insert into tt_buy (buy_dt, com_cd, item_cd, buy_amt) values "
+        execSql(db(),
+                QStringLiteral("insert into tt_buy (buy_dt, com_cd, item_cd, buy_amt) values "
                                "('2001-01-01', '000101', '1', 99), (date('now', 'localtime'), "
                                "'999999', '2', 99)"));
         onBuy([&](QDialog* form) {
@@ -317,7 +313,8 @@ private Q_SLOTS:
             QCOMPARE(focusName(), QStringLiteral("e_find_cd"));
             QCOMPARE(edit(form, "e_item_nm")->text(), QString());
         });
-        QCOMPARE(queryRows(QStringLiteral("select count(*) from tt_buy")), QStringList{"0"});
+        QCOMPARE(queryRows(db(), QStringLiteral("select count(*) from tt_buy")),
+                 QStringList{u"0"_s});
     }
 
     void lettersInANumberFieldWriteNothing_data() {
@@ -353,12 +350,12 @@ private Q_SLOTS:
                 QStringLiteral("FrmKeypad"), [](QDialog* pad) { pad->reject(); }, 1000);
             {
                 NextMessage said;
-                tap(form, ("b_" + field.mid(2)).toLatin1().constData());
+                tap(form, (u"b_"_s + field.mid(2)).toLatin1().constData());
                 QCOMPARE(said.text(), QStringLiteral("숫자를 입력하세요"));
             }
             QVERIFY(!*padOpened);
         });
-        QCOMPARE(queryRows(QLatin1String(BuyRow)), QStringList{"3|3750|0|340.91|0"});
+        QCOMPARE(queryRows(db(), QLatin1String(BuyRow)), QStringList{u"3|3750|0|340.91|0"_s});
     }
 
     void refusedInsertKeepsTheRecordedRow() {
@@ -367,22 +364,22 @@ private Q_SLOTS:
         onBuy([&](QDialog* form) {
             scan(form, Code);
             buy(form, QStringLiteral("1250"), QStringLiteral("3"));
-            execSql(QStringLiteral("create trigger refuse_buy before insert on tt_buy "
-                                   "begin select raise(abort, 'refused'); end"));
+            execSql(db(), QStringLiteral("create trigger refuse_buy before insert on tt_buy "
+                                         "begin select raise(abort, 'refused'); end"));
             scan(form, Code);
             NextMessage said;
             buy(form, QStringLiteral("1250"), QStringLiteral("2"));
             QCOMPARE(said.text(), QStringLiteral("저장할 수 없습니다."));
         });
-        QCOMPARE(queryRows(QLatin1String(BuyRow)), QStringList{"3|3750|0|340.91|0"});
+        QCOMPARE(queryRows(db(), QLatin1String(BuyRow)), QStringList{u"3|3750|0|340.91|0"_s});
     }
 
     void itemIsRefreshedFromThePc() {
         start();
-        execSql(
-            QStringLiteral("insert into mm_items (item_cd, item_nm, cost_pp, sale_pp, stock_cc, "
-                           "profit_rto) values ('%1', '옛 이름', 900, 1200, 1, 25)")
-                .arg(Code));
+        execSql(db(), QStringLiteral(
+                          "insert into mm_items (item_cd, item_nm, cost_pp, sale_pp, stock_cc, "
+                          "profit_rto) values ('%1', '옛 이름', 900, 1200, 1, 25)")
+                          .arg(Code));
         peer->answer(QStringLiteral("x35"),
                      pcItem(Code, QStringLiteral("새 이름 우유"), "1000", "1330", "1234", "24.81"));
         onBuy([&](QDialog* form) {

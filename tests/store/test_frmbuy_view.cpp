@@ -1,25 +1,20 @@
-#include "core/appdb.h"
-#include "core/globals.h"
-#include "core/ini.h"
-#include "core/settings.h"
 #include "shell/frmmain.h"
 #include "shell/screens.h"
-#include "link/base/linkstate.h"
 #include "store/frmbuy_view.h"
 #include "support/scriptedpeer.h"
 #include "support/snapshot.h"
+#include "support/testdevice.h"
 #include "support/testsql.h"
 #include "support/uidriver.h"
 
 #include <QCalendarWidget>
-#include <QDir>
 #include <QLabel>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
 using namespace mvpda;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -35,31 +30,6 @@ const QString OtherVendor = QStringLiteral("000202");
 const QString Milk = QStringLiteral("8801111000011");
 const QString Water = QStringLiteral("2200000000019");
 const QString Choco = QStringLiteral("4500000000012");
-
-void item(const QString& code, const QString& name) {
-    execSql(QStringLiteral("insert into mm_items (item_cd, item_nm) values (?, ?)"), {code, name});
-}
-
-// A purchase of `count` at `price`, the amount being their product.
-void buy(const QString& date, const QString& vendor, const QString& code, double price,
-         double count) {
-    execSql(
-        QStringLiteral("insert into tt_buy (buy_dt, com_cd, item_cd, event_fg, back_fg, buy_pp, "
-                       "sale_pp, buy_cnt, buy_amt, tax_amt, buy_sum_amt, cost_pp, profit_rto, "
-                       "new_item_fg, tax_fg) values (?, ?, ?, '0', '0', ?, 2000, ?, ?, 100, ?, "
-                       "?, 25, '1', '1')"),
-        {date, vendor, code, price, count, price * count, price * count, price});
-}
-
-qint64 purchases(const QString& date, const QString& vendor) {
-    Database& db = Database1();
-    db.OpenQuery(db.QySelect,
-                 QStringLiteral("select count(*) from tt_buy where buy_dt = ? and com_cd = ?"),
-                 {date, vendor});
-    const qint64 count = db.QySelect.next() ? db.QySelect.value(0).toLongLong() : -1;
-    db.QySelect.finish();
-    return count;
-}
 
 QTableWidget* grid(QDialog* form) {
     return control<QTableWidget>(form, "StringGrid1");
@@ -93,9 +63,35 @@ void filter(QDialog* form, const QString& text) {
 // The purchase list against the program's database and a scripted PC on loopback.
 class TestFrmBuy_view : public QObject {
     Q_OBJECT
-    QTemporaryDir dir;
+    TestDevice device;
     std::unique_ptr<ScriptedPeer> peer;
     std::unique_ptr<TFrmMain> main;
+
+    Database& db() { return device.db(); }
+    void item(const QString& code, const QString& name) {
+        execSql(db(), QStringLiteral("insert into mm_items (item_cd, item_nm) values (?, ?)"),
+                {code, name});
+    }
+    // A purchase of `count` at `price`, the amount being their product.
+    void buy(const QString& date, const QString& vendor, const QString& code, double price,
+             double count) {
+        execSql(db(),
+                QStringLiteral(
+                    "insert into tt_buy (buy_dt, com_cd, item_cd, event_fg, back_fg, buy_pp, "
+                    "sale_pp, buy_cnt, buy_amt, tax_amt, buy_sum_amt, cost_pp, profit_rto, "
+                    "new_item_fg, tax_fg) values (?, ?, ?, '0', '0', ?, 2000, ?, ?, 100, ?, "
+                    "?, 25, '1', '1')"),
+                {date, vendor, code, price, count, price * count, price * count, price});
+    }
+    qint64 purchases(const QString& date, const QString& vendor) {
+        db().OpenQuery(
+            db().QySelect,
+            QStringLiteral("select count(*) from tt_buy where buy_dt = ? and com_cd = ?"),
+            {date, vendor});
+        const qint64 count = db().QySelect.next() ? db().QySelect.value(0).toLongLong() : -1;
+        db().QySelect.finish();
+        return count;
+    }
 
     // Opens the list, runs `work` on it and closes it unless `work` did.
     void onList(const std::function<void(QDialog*)>& work) {
@@ -104,38 +100,35 @@ class TestFrmBuy_view : public QObject {
             if (form->isVisible())
                 tap(form, "b_close");
         });
-        OpenForm<TFrmBuy_view>(Form);
+        OpenForm<TFrmBuy_view>(device.terminal(), Form);
     }
     QStringList sentFrames() const {
         return peer->frames().filter(QRegularExpression(QStringLiteral("^(?!x56)")));
     }
 
 private Q_SLOTS:
-    void initTestCase() { CreateCommonDialogs(); }
-    void cleanupTestCase() { DestroyCommonDialogs(); }
     void init() {
         peer = std::make_unique<ScriptedPeer>();
         peer->answerProbes();
-        QDir().mkpath(dir.filePath(QStringLiteral("Flash Disk/Mivo/User")));
-        const QString ini = dir.filePath(QStringLiteral("Flash Disk/Mivo/User/mvPda.ini"));
-        IniWrite(ini, CommonSection, QStringLiteral("srv_port"), QString::number(peer->port()));
-        IniWrite(ini, CommonSection, QStringLiteral("mart_fg"), QStringLiteral("1"));
-        IniWrite(ini, CommonSection, QStringLiteral("com_cd"), Vendor);
-        IniWrite(ini, CommonSection, QStringLiteral("com_nm"), VendorName);
-        main = std::make_unique<TFrmMain>(dir.path());
+        QVERIFY(device.writeSettings({{"srv_port", QString::number(peer->port())},
+                                      {"mart_fg", QStringLiteral("1")},
+                                      {"com_cd", Vendor},
+                                      {"com_nm", VendorName}}));
+        main = std::make_unique<TFrmMain>(device.terminal(), device.root());
         QVERIFY(main->startResult() == TFrmMain::Start::Running);
-        QTRY_VERIFY_WITH_TIMEOUT(Connected, 5000);
-        for (const char* table : {"tt_buy", "mm_items", "mm_new_items"})
-            execSql(QStringLiteral("delete from ") + QLatin1String(table));
-        Today = Day;
-        ScreenTitle = QStringLiteral("매입내역 조회");
+        CreateCommonDialogs(device.terminal());
+        QTRY_VERIFY_WITH_TIMEOUT(device.terminal().link().Connected(), 5000);
+        device.shared().Today = Day;
+        device.shared().ScreenTitle = QStringLiteral("매입내역 조회");
         item(Milk, QStringLiteral("하늘우유"));
         item(Water, QStringLiteral("생수 880ml"));
         item(Choco, QStringLiteral("가나초콜릿"));
     }
     void cleanup() {
+        DestroyCommonDialogs();
         main.reset();
         peer.reset();
+        device.reset();
     }
 
     void listsPurchasesOfDateAndVendorByName() {
@@ -151,8 +144,8 @@ private Q_SLOTS:
             QCOMPARE(grid(form)->horizontalHeaderItem(0)->text(), QStringLiteral("item_nm"));
             QCOMPARE(codes(form), (QStringList{Choco, Milk}));
             QCOMPARE(lines(form, 1),
-                     (QStringList{"바코드 : 8801111000011", "상품명 : 하늘우유", "구매가 : 1,500",
-                                  "수   량 : 2", "금   액 : 3,000"}));
+                     (QStringList{u"바코드 : 8801111000011"_s, u"상품명 : 하늘우유"_s,
+                                  u"구매가 : 1,500"_s, u"수   량 : 2"_s, u"금   액 : 3,000"_s}));
             const int lineHeight = QFontMetrics(grid(form)->font()).height();
             for (int row = 0; row < 2; ++row)
                 QVERIFY(grid(form)->rowHeight(row) >= 5 * lineHeight + 5);
@@ -195,7 +188,7 @@ private Q_SLOTS:
         buy(Day, Vendor, QStringLiteral("9990000000001"), 700, 3);
         onList([](QDialog* form) {
             QCOMPARE(lines(form, 0).mid(0, 2),
-                     (QStringList{"바코드 : 9990000000001", "상품명 : "}));
+                     (QStringList{u"바코드 : 9990000000001"_s, u"상품명 : "_s}));
             QCOMPARE(labelText(form, "L_Cnt"), QStringLiteral("합계:2,100   건수:1"));
         });
     }
@@ -217,8 +210,8 @@ private Q_SLOTS:
             QCOMPARE(labelText(form, "L_selected"), QStringLiteral("> ") + Milk);
             const auto asked = answerQuestion(confirm);
             tap(form, "b_cancel");
-            QCOMPARE(*asked, (QStringList{"바코드 : 8801111000011", "상품명 : 하늘우유", "",
-                                          "삭제하시겠습니까?"}));
+            QCOMPARE(*asked, (QStringList{u"바코드 : 8801111000011"_s, u"상품명 : 하늘우유"_s,
+                                          u""_s, u"삭제하시겠습니까?"_s}));
             QCOMPARE(codes(form), left);
         });
         QCOMPARE(purchases(Day, Vendor), qint64(left.size()));
@@ -235,7 +228,8 @@ private Q_SLOTS:
             QCOMPARE(codes(form), QStringList{Milk});
             const auto asked = answerQuestion(true);
             tap(form, "b_delete_all");
-            QCOMPARE(*asked, (QStringList{"거래처:한빛상회", "", "데이타를 삭제하시겠습니까?"}));
+            QCOMPARE(*asked,
+                     (QStringList{u"거래처:한빛상회"_s, u""_s, u"데이타를 삭제하시겠습니까?"_s}));
             QCOMPARE(grid(form)->rowCount(), 0);
             QVERIFY(control<QLineEdit>(form, "e_find_cd")->text().isEmpty());
             QCOMPARE(labelText(form, "L_Cnt"), QStringLiteral("합계:0   건수:0"));
@@ -279,10 +273,11 @@ private Q_SLOTS:
         QCOMPARE(message.text(), QStringLiteral("매입데이타 전송완료.."));
         QTRY_COMPARE(
             sentFrames(),
-            (QStringList{
-                "x26|3", "x28|2026-12-15|000101|8801111000011|0|1500|2|3000|100|1500|2000|0|1|",
-                "x28|2026-12-15|000202|4500000000012|0|1200|1|1200|100|1200|2000|0|1|",
-                "x28|2026-12-16|000101|2200000000019|0|500|10|5000|100|500|2000|0|1|", "x27|x27"}));
+            (QStringList{u"x26|3"_s,
+                         u"x28|2026-12-15|000101|8801111000011|0|1500|2|3000|100|1500|2000|0|1|"_s,
+                         u"x28|2026-12-15|000202|4500000000012|0|1200|1|1200|100|1200|2000|0|1|"_s,
+                         u"x28|2026-12-16|000101|2200000000019|0|500|10|5000|100|500|2000|0|1|"_s,
+                         u"x27|x27"_s}));
         QCOMPARE(purchases(Day, Vendor) + purchases(Day, OtherVendor) + purchases(NextDay, Vendor),
                  qint64(3));
     }
@@ -294,7 +289,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shown");
         QTest::newRow("new items still go out")
             << true << true
-            << QStringList{"x53|1", "x55|2001|새 상품|000101|1000|1330|24.81|", "x54|x54"}
+            << QStringList{u"x53|1"_s, u"x55|2001|새 상품|000101|1000|1330|24.81|"_s, u"x54|x54"_s}
             << "매입잡은 데이타 없음";
         QTest::newRow("nothing at all") << false << true << QStringList{} << "매입잡은 데이타 없음";
         QTest::newRow("purchases unreadable: no count frame")
@@ -306,12 +301,12 @@ private Q_SLOTS:
         QFETCH(QStringList, frames);
         QFETCH(QString, shown);
         if (newItem)
-            execSql(
-                QStringLiteral("insert into mm_new_items (item_cd, item_nm, com_cd, cost_pp, "
-                               "sale_pp, profit_rto) values ('2001', '새 상품', '000101', 1000, "
-                               "1330, 24.81)"));
+            execSql(db(), QStringLiteral(
+                              "insert into mm_new_items (item_cd, item_nm, com_cd, cost_pp, "
+                              "sale_pp, profit_rto) values ('2001', '새 상품', '000101', 1000, "
+                              "1330, 24.81)"));
         if (!readable)
-            execSql(QStringLiteral("drop table tt_buy"));
+            execSql(db(), QStringLiteral("drop table tt_buy"));
         NextMessage message;
         onList([](QDialog* form) { tap(form, "b_send_data"); });
         QCOMPARE(message.text(), shown);

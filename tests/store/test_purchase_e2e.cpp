@@ -1,19 +1,15 @@
-#include "core/appdb.h"
-#include "core/ini.h"
-#include "core/settings.h"
-#include "shell/frmmain.h"
-#include "shell/screens.h"
-#include "link/base/linkstate.h"
 #include "link/linkscreens.h"
 #include "server/demodata.h"
 #include "server/schema.h"
 #include "server/server.h"
+#include "shell/frmmain.h"
+#include "shell/screens.h"
 #include "store/storescreens.h"
+#include "support/testdevice.h"
 #include "support/uidriver.h"
 
 #include <QApplication>
 #include <QDate>
-#include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -51,7 +47,7 @@ void enter() {
 // Purchases recorded on the entry screen reach the real PC server through the upload screen.
 class TestPurchaseEndToEnd : public QObject {
     Q_OBJECT
-    QTemporaryDir dir;
+    TestDevice device;
 
 private Q_SLOTS:
     void purchasesArriveAtThePcServer() {
@@ -64,17 +60,15 @@ private Q_SLOTS:
         server::Server pc(serverDb, [](const QString&) {});
         QVERIFY(pc.listen(QHostAddress::LocalHost, 0));
 
-        const QString ini = dir.filePath(QStringLiteral("Flash Disk/Mivo/User/mvPda.ini"));
-        QDir().mkpath(QFileInfo(ini).absolutePath());
-        IniWrite(ini, CommonSection, QStringLiteral("srv_port"), QString::number(pc.port()));
-        IniWrite(ini, CommonSection, QStringLiteral("com_cd"), QStringLiteral("000101"));
-        IniWrite(ini, CommonSection, QStringLiteral("com_nm"), QStringLiteral("demo vendor"));
-        TFrmMain main(dir.path());
+        QVERIFY(device.writeSettings({{"srv_port", QString::number(pc.port())},
+                                      {"com_cd", QStringLiteral("000101")},
+                                      {"com_nm", QStringLiteral("demo vendor")}}));
+        TFrmMain main(device.terminal(), device.root());
         QVERIFY(main.startResult() == TFrmMain::Start::Running);
-        CreateCommonDialogs();
+        CreateCommonDialogs(device.terminal());
         RegisterLinkScreens();
         RegisterStoreScreens();
-        QTRY_VERIFY_WITH_TIMEOUT(Connected, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(device.terminal().link().Connected(), 5000);
 
         const QList<std::pair<const char*, const char*>> scans = {
             {"8801043001014", "3"}, {"8801047001058", "2"}, {"8801069001074", "5"}};
@@ -97,8 +91,8 @@ private Q_SLOTS:
             }
             tap(form, "b_close");
         });
-        QVERIFY(OpenScreen(QStringLiteral("FrmBuy")));
-        QCOMPARE(rows(Database1(), QStringLiteral("tt_buy")).size(), 3);
+        QVERIFY(OpenScreen(device.terminal(), QStringLiteral("FrmBuy")));
+        QCOMPARE(rows(device.db(), QStringLiteral("tt_buy")).size(), 3);
 
         onShown(QStringLiteral("FrmToPc"), [](QDialog* form) {
             tap(form, "b_buy");
@@ -106,10 +100,10 @@ private Q_SLOTS:
                      QStringLiteral("매입 전송 OK"));
             tap(form, "b_close");
         });
-        QVERIFY(OpenScreen(QStringLiteral("FrmToPc")));
+        QVERIFY(OpenScreen(device.terminal(), QStringLiteral("FrmToPc")));
         QTRY_COMPARE(rows(serverDb, QStringLiteral("up_tt_buy")).size(), 3);
         QCOMPARE(rows(serverDb, QStringLiteral("up_tt_buy")),
-                 rows(Database1(), QStringLiteral("tt_buy")));
+                 rows(device.db(), QStringLiteral("tt_buy")));
         DestroyCommonDialogs();
     }
 };

@@ -28,6 +28,15 @@ QString FrameField(const QString& data, int n) {
     return GetField(data, QLatin1Char(EOT), n);
 }
 
+QStringList FrameFields(const QString& data, int count) {
+    QStringList fields = data.split(QLatin1Char(EOT));
+    if (fields.size() > count)
+        fields.erase(fields.begin() + count, fields.end());
+    while (fields.size() < count)
+        fields << QString();
+    return fields;
+}
+
 namespace {
 
 QByteArray bytesBetween(const QByteArray& piece, char opening, char closing) {

@@ -25,6 +25,9 @@ QByteArray BuildFrame(const QByteArray& code, const QByteArray& data);
 QString RowData(const QStringList& fields);
 // Field n (from 1) of a frame's data; a missing field is empty.
 QString FrameField(const QString& data, int n);
+// Every field of a frame's data in one pass, padded with empty fields to `count`; fields beyond
+// it are dropped.
+QStringList FrameFields(const QString& data, int count);
 
 // Reads one piece ending with ETX: the code lies between the first STX and the first SOH, the
 // data between the first SOH and the first ETX. No value for an empty body.

@@ -1,25 +1,29 @@
 #pragma once
 
+#include "core/database.h"
 #include "link/base/frame.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace mvpda {
 
-class Database;
+namespace catalogue {
+struct Download;
+}
 
-// What the download screen shows while masters arrive. Events come only while the screen is
-// open.
+// What the download screen shows while masters arrive.
 class DownloadView {
 public:
     virtual ~DownloadView() = default;
     virtual void setRequestEnabled(bool enabled) = 0;
-    virtual void showStart(const QString& name, int total) = 0;
+    virtual void showStart(const QString& title, int total) = 0;
     virtual void showProgress(int count) = 0;
     virtual void showLine(const QString& line) = 0;
-    // The master's rows are stored; `marker` names its done marker.
-    virtual void showDone(const QString& marker) = 0;
+    // The master's rows are stored.
+    virtual void showDone(const catalogue::Download& master) = 0;
 };
 
 // Replaces each master table with the rows the PC sends between its start and end frames. The
@@ -28,15 +32,17 @@ public:
 // meanwhile neither loses its write nor ends the download.
 class MasterDownload {
 public:
-    explicit MasterDownload(Database& db) : db_(db) {}
+    MasterDownload(Database& db, Database::Logger log) : db_(db), log_(std::move(log)) {}
 
+    // The download screen while it is open; null while it is not.
     void setView(DownloadView* view) { view_ = view; }
+    bool screenOpen() const { return view_ != nullptr; }
     // True when the frame belongs to a download.
     bool HandleFrame(const Frame& frame);
 
-    struct Master;
-
 private:
+    using Master = catalogue::Download;
+
     void start(const Master& master, const Frame& frame);
     void row(const Master& master, const Frame& frame);
     void end(const Master& master);
@@ -46,8 +52,10 @@ private:
     void dropStage();
     void resetStage();
     void show(const std::function<void(DownloadView&)>& action);
+    void log(const QString& line);
 
     Database& db_;
+    Database::Logger log_;
     DownloadView* view_ = nullptr;
     const Master* loading_ = nullptr;
     bool emptyAnnounced_ = false;
@@ -59,12 +67,5 @@ private:
     bool stageCreated_ = false;
     bool stageFailed_ = false;
 };
-
-// Every field of a frame's data in one pass, padded with empty fields to `count`.
-QStringList FrameFields(const QString& data, int count);
-
-// The program's download, owned by the main form.
-MasterDownload& Download();
-void SetDownload(MasterDownload* download);
 
 } // namespace mvpda

@@ -1,12 +1,10 @@
 #include "pclink.h"
 
-#include "core/applog.h"
-#include "core/database.h"
-#include "core/settings.h"
 #include "core/wait.h"
+#include "link/base/catalogue.h"
 #include "link/base/codes.h"
 #include "link/base/cp949.h"
-#include "link/base/linkstate.h"
+#include "link/base/statements.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -15,39 +13,21 @@ namespace mvpda {
 
 namespace {
 
-PcLink* current = nullptr;
+using namespace Qt::StringLiterals;
 
 // Events other than the operator's input are handled this often while frames are worked off, so
 // the screen keeps painting; input waits for the end of a slice.
 constexpr int PaintEveryMs = 15;
 constexpr int SliceMs = 100;
 
-QString placeholders(int count) {
-    QStringList marks;
-    for (int i = 0; i < count; ++i)
-        marks << QStringLiteral("?");
-    return marks.join(QStringLiteral(", "));
-}
-
-QVariantList fields(const QString& data, int count) {
-    QVariantList values;
-    for (int n = 1; n <= count; ++n)
-        values << FrameField(data, n);
-    return values;
+QVariantList valuesOf(const QStringList& fields) {
+    return QVariantList(fields.cbegin(), fields.cend());
 }
 
 } // namespace
 
-PcLink& Link() {
-    Q_ASSERT(current);
-    return *current;
-}
-
-void SetLink(PcLink* link) {
-    current = link;
-}
-
-PcLink::PcLink(Database& db, QObject* parent) : QObject(parent), db_(db) {
+PcLink::PcLink(Database& db, Database::Logger log, QObject* parent)
+    : QObject(parent), db_(db), log_(std::move(log)) {
     connect(&MySocket, &QTcpSocket::connected, this, &PcLink::MySocketConnect);
     connect(&MySocket, &QTcpSocket::disconnected, this, &PcLink::MySocketDisconnect);
     connect(&MySocket, &QTcpSocket::readyRead, this, &PcLink::MySocketReceive);
@@ -68,28 +48,28 @@ PcLink::~PcLink() {
 }
 
 void PcLink::setConnected(bool connected) {
-    const bool changed = Connected != connected;
-    Connected = connected;
+    const bool changed = connected_ != connected;
+    connected_ = connected;
     if (changed)
         Q_EMIT connectionChanged(connected);
 }
 
-void PcLink::Connect() {
+void PcLink::Connect(const QString& host, const QString& port) {
     MySocket.abort();
     bool ok = false;
-    const quint16 port = Settings.srv_port.trimmed().toUShort(&ok);
-    if (!ok || port == 0)
+    const quint16 number = port.trimmed().toUShort(&ok);
+    if (!ok || number == 0)
         return;
-    MySocket.connectToHost(Settings.srv_ip, port);
+    MySocket.connectToHost(host, number);
 }
 
 void PcLink::MySocketConnect() {
-    Connected = true;
+    connected_ = true;
     Q_EMIT connectionChanged(true);
 }
 
 void PcLink::MySocketDisconnect() {
-    Connected = false;
+    connected_ = false;
     Q_EMIT connectionChanged(false);
 }
 
@@ -100,7 +80,7 @@ void PcLink::MySocketReceive() {
 }
 
 bool PcLink::SendToPc(const QByteArray& frame) {
-    if (!Connected)
+    if (!connected_)
         return false;
     MySocket.write(frame);
     return true;
@@ -113,40 +93,42 @@ bool PcLink::SendFrame(const QString& code, const QString& data) {
 bool PcLink::CheckServer() {
     ProbeAnswered = false;
     ProbeDone = false;
-    if (MySocket.state() == QAbstractSocket::ConnectedState)
-        MySocket.write(BuildFrame(codes::to_pc::Probe, codes::to_pc::Probe));
+    if (MySocket.state() == QAbstractSocket::ConnectedState) {
+        const QByteArray probe = QString(codes::to_pc::Probe).toLatin1();
+        MySocket.write(BuildFrame(probe, probe));
+    }
     TimerArcToPc.start(ProbeWaitMs);
-    WaitUntil([] { return ProbeDone; });
+    WaitUntil([this] { return ProbeDone; });
     setConnected(ProbeAnswered);
-    return Connected;
+    return connected_;
 }
 
 bool PcLink::Request(const QString& code, const QString& data, int waitMs) {
     if (!CheckServer())
         return false;
     // A late answer to an earlier request must not pass for this one's.
-    ReplyText.clear();
+    replyText_.clear();
     ReplyDone = false;
     SendFrame(code, data);
     TimerArcToPc.start(waitMs);
-    WaitUntil([] { return ReplyDone; });
+    WaitUntil([this] { return ReplyDone; });
     return true;
 }
 
 bool PcLink::RequestItemFromPc(const QString& barcode) {
-    return Request(QLatin1String(codes::to_pc::ItemRequest), barcode, ItemWaitMs);
+    return Request(codes::to_pc::ItemRequest, barcode, ItemWaitMs);
 }
 
 bool PcLink::RequestPromotionFromPc(const QString& barcode) {
-    return Request(QLatin1String(codes::to_pc::PromotionRequest), barcode, ItemWaitMs);
+    return Request(codes::to_pc::PromotionRequest, barcode, ItemWaitMs);
 }
 
 bool PcLink::RequestSlipCheck(const QString& prodNo) {
-    return Request(QLatin1String(codes::to_pc::SlipCheck), prodNo, SlipWaitMs);
+    return Request(codes::to_pc::SlipCheck, prodNo, SlipWaitMs);
 }
 
 bool PcLink::RequestWebPrices(const QString& queryData) {
-    return Request(QLatin1String(codes::to_pc::WebPriceRequest), queryData, WebWaitMs);
+    return Request(codes::to_pc::WebPriceRequest, queryData, WebWaitMs);
 }
 
 void PcLink::StartAckTimer(const QStringList& codes) {
@@ -170,6 +152,11 @@ void PcLink::TimerEndFromPcTimer() {
     expectedAcks_.clear();
 }
 
+void PcLink::endRequestWait() {
+    TimerArcToPc.stop();
+    ReplyDone = true;
+}
+
 void PcLink::ProcessReceiveQueue() {
     QElapsedTimer slice;
     slice.start();
@@ -178,9 +165,8 @@ void PcLink::ProcessReceiveQueue() {
         if (QueueBusy)
             return;
         QueueBusy = true;
-        if (!ReceiveBuffer.append(ReceiveQueue.dequeue()))
-            WriteLog(QStringLiteral(
-                "수신 오류: 프레임 끝(ETX) 없이 1MiB를 넘은 수신 데이타를 버렸습니다."));
+        if (!ReceiveBuffer.append(ReceiveQueue.dequeue()) && log_)
+            log_(u"수신 오류: 프레임 끝(ETX) 없이 1MiB를 넘은 수신 데이타를 버렸습니다."_s);
         while (const auto piece = ReceiveBuffer.CutFrame()) {
             if (const auto frame = ParseFrame(*piece, &FromCp949))
                 HandleFrame(*frame);
@@ -201,82 +187,76 @@ void PcLink::ProcessReceiveQueue() {
     }
 }
 
-void PcLink::replaceRow(const char* table, const char* key, const char* columns, int fieldCount,
-                        const QString& data) {
-    const QString deleteSql =
-        QStringLiteral("delete from %1 where %2 = ?").arg(QLatin1String(table), QLatin1String(key));
-    const QString insertSql =
-        QStringLiteral("insert into %1 (%2) values (%3)")
-            .arg(QLatin1String(table), QLatin1String(columns), placeholders(fieldCount));
-    if (db_.ExecSql(db_.QyInsert, deleteSql, {FrameField(data, 1)}) &&
-        db_.ExecSql(db_.QyInsert, insertSql, fields(data, fieldCount))) {
-        TimerArcToPc.stop();
-        ReplyDone = true;
-    }
+// The answer replaces the row of its key (or the table's only row) in one transaction, so a
+// refused insert keeps what was there.
+bool PcLink::storeReply(const catalogue::Reply& reply, const QString& data) {
+    const QStringList fields = FrameFields(data, int(reply.fields.size()));
+    Transaction transaction(db_);
+    const bool removed =
+        reply.replacesTable
+            ? transaction.exec(sql::DeleteAll(reply.table))
+            : transaction.exec(sql::DeleteWhere(reply.table, reply.key), {fields.value(0)});
+    return removed && transaction.exec(sql::Insert(reply.table, reply.fields), valuesOf(fields)) &&
+           transaction.commit();
 }
 
+// The rows of one answer wait until its end frame and are then stored together; with the end
+// data "xx" nothing was found and they are discarded.
 void PcLink::handleWebResults(const Frame& frame) {
-    using namespace codes::from_pc;
-    if (frame.code == QLatin1String(WebPricesStart)) {
-        db_.StartTransaction();
-        WebRowKey = 0;
-    } else if (frame.code == QLatin1String(WebPriceRow)) {
-        ++WebRowKey;
-        QVariantList values{QString::number(WebRowKey)};
-        values += fields(frame.data, 12);
-        db_.ExecSqlNoCommit(db_.QyInsert,
-                            QStringLiteral("insert into tt_web (key_, shop_cd, shop_nm, item_cd, "
-                                           "item_nm, buy_dt, buy_pp, buy_cnt, sale_pp, tax_fg, "
-                                           "event_fg, ad_si_do, shop_size) values (%1)")
-                                .arg(placeholders(13)),
-                            values);
+    const catalogue::PriceLookup& prices = catalogue::WebPrices();
+    if (frame.code == prices.start) {
+        webRows_.clear();
+        webAnswerOpen_ = true;
+    } else if (frame.code == prices.row) {
+        if (!webAnswerOpen_)
+            return;
+        if (webRows_.size() < WebRowLimit)
+            webRows_ << FrameFields(frame.data, int(prices.fields.size()));
+        else if (webRows_.size() == WebRowLimit && log_)
+            log_(u"수신 오류: 매입가(웹) 응답이 %1건을 넘어 나머지를 버렸습니다."_s.arg(
+                WebRowLimit));
     } else {
-        if (frame.data == QLatin1String(WebPricesNone))
-            db_.RollbackTransaction();
-        else
-            db_.CommitTransaction();
-        TimerArcToPc.stop();
-        ReplyDone = true;
+        if (webAnswerOpen_ && frame.data != prices.none) {
+            const QString insert =
+                sql::Insert(prices.table, QStringList{prices.rowNumber} + prices.fields);
+            Transaction transaction(db_);
+            for (qsizetype i = 0; i < webRows_.size(); ++i)
+                transaction.exec(insert,
+                                 QVariantList{QString::number(i + 1)} + valuesOf(webRows_.at(i)));
+            transaction.commit();
+        }
+        webRows_.clear();
+        webAnswerOpen_ = false;
+        endRequestWait();
     }
 }
 
 void PcLink::HandleFrame(const Frame& frame) {
     using namespace codes::from_pc;
     const QString& code = frame.code;
-    const auto is = [&](const char* c) { return code == QLatin1String(c); };
+    const catalogue::PriceLookup& prices = catalogue::WebPrices();
 
-    if (is(ProbeAnswer)) {
+    if (code == ProbeAnswer) {
         TimerArcToPc.stop();
         ProbeDone = true;
         ProbeAnswered = true;
-    } else if (is(Item)) {
-        replaceRow("mm_items", "item_cd",
-                   "item_cd, item_nm, unit_cd, volume, cost_pp, sale_pp, stock_cc, stock_wt, "
-                   "tax_fg, jung_wt, per_g_fg, big_cd, yuk_cd, part_cd, sex_cd, grd_cd, ident_fg, "
-                   "ident_no, profit_rto",
-                   19, frame.data);
-    } else if (is(Promotion)) {
-        replaceRow("mm_bar", "item_cd",
-                   "item_cd, ev_f_date, ev_f_time, ev_t_date, ev_t_time, ev_sale_pp, ev_cost_pp", 7,
-                   frame.data);
-    } else if (is(Reply) || is(SlipAnswer)) {
-        ReplyText = frame.data;
-        TimerArcToPc.stop();
-        ReplyDone = true;
-    } else if (is(ProductionData)) {
-        if (db_.ExecSql(db_.QyInsert, QStringLiteral("delete from ds_prod_tmp")))
-            db_.ExecSql(db_.QyInsert,
-                        QStringLiteral("insert into ds_prod_tmp (id_no, dochuk_nm, dochuk_dt, "
-                                       "ice_nm, cust_cd, sex_cd, grd_cd) values (%1)")
-                            .arg(placeholders(7)),
-                        fields(frame.data, 7));
+    } else if (code == Reply) {
+        replyText_ = frame.data;
+        endRequestWait();
+    } else if (const catalogue::Reply* reply = catalogue::ReplyAnswering(code)) {
+        if (reply->table.isEmpty()) {
+            replyText_ = frame.data;
+            endRequestWait();
+        } else if (storeReply(*reply, frame.data) && !reply->request.isEmpty()) {
+            endRequestWait();
+        }
     } else if (expectedAcks_.contains(code)) {
         TimerEndFromPc.stop();
         expectedAcks_.clear();
         AckReceived = true;
-    } else if (is(NewItemsStored)) {
-        db_.ExecSql(db_.QyInsert, QStringLiteral("delete from mm_new_items"));
-    } else if (is(WebPricesStart) || is(WebPriceRow) || is(WebPricesEnd)) {
+    } else if (code == NewItemsStored) {
+        db_.ExecSql(db_.QyInsert, sql::DeleteAll(u"mm_new_items"_s));
+    } else if (code == prices.start || code == prices.row || code == prices.end) {
         handleWebResults(frame);
     } else if (downloadHandler_) {
         downloadHandler_(frame);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/database.h"
 #include "link/base/frame.h"
 
 #include <QByteArray>
@@ -13,7 +14,9 @@
 
 namespace mvpda {
 
-class Database;
+namespace catalogue {
+struct Reply;
+}
 
 // The one TCP connection to the PC server: connecting, probing, sending frames, waiting for
 // answers and acknowledgements, and working off what the PC sends. Everything runs on the GUI
@@ -27,8 +30,10 @@ public:
     static constexpr int SlipWaitMs = 2000;
     static constexpr int WebWaitMs = 3000;
     static constexpr int AckWaitMs = 15000;
+    // Rows of one web-price answer kept until its end frame; more are dropped.
+    static constexpr int WebRowLimit = 10000;
 
-    explicit PcLink(Database& db, QObject* parent = nullptr);
+    PcLink(Database& db, Database::Logger log, QObject* parent = nullptr);
     ~PcLink() override;
 
     QTcpSocket MySocket;
@@ -36,9 +41,13 @@ public:
     QTimer TimerArcToPc;   // bounds the probe and request waits
     QTimer TimerEndFromPc; // bounds the upload acknowledgement wait
 
-    // Starts a connection to the server of the settings, dropping any old connection or attempt.
-    // A port that is not a whole number makes the attempt fail quietly.
-    void Connect();
+    bool Connected() const { return connected_; }
+    // The data of the last answer that ends a request wait ("xx36", "xxx36").
+    QString ReplyText() const { return replyText_; }
+
+    // Starts a connection to the server, dropping any old connection or attempt. A port that
+    // is not a whole number makes the attempt fail quietly.
+    void Connect(const QString& host, const QString& port);
     // What a lost connection does: the link is down and every title bar turns red.
     void MySocketDisconnect();
 
@@ -78,22 +87,29 @@ private:
     void TimerArcToPcTimer();
     void TimerEndFromPcTimer();
     void setConnected(bool connected);
-    void replaceRow(const char* table, const char* key, const char* columns, int fieldCount,
-                    const QString& data);
+    void endRequestWait();
+    bool storeReply(const catalogue::Reply& reply, const QString& data);
     void handleWebResults(const Frame& frame);
 
     Database& db_;
+    Database::Logger log_;
     QQueue<QByteArray> ReceiveQueue;
     FrameCutter ReceiveBuffer;
     bool QueueBusy = false;
-    int WebRowKey = 0;
+
+    bool connected_ = false;
+    bool ProbeAnswered = false;
+    bool ProbeDone = false;
+    bool ReplyDone = false;
+    QString replyText_;
+    bool AckReceived = false;
     QStringList expectedAcks_;
     int ackWaitMs_ = AckWaitMs;
+
+    QList<QStringList> webRows_; // of the answer that is arriving
+    bool webAnswerOpen_ = false;
+
     FrameHandler downloadHandler_;
 };
-
-// The program's link, owned by the main form.
-PcLink& Link();
-void SetLink(PcLink* link);
 
 } // namespace mvpda

@@ -63,12 +63,42 @@ bool DeleteShipment(Database& db, const ShipmentKey& key) {
         {key.saleDt, key.custCd, key.prodNo});
 }
 
+bool DeleteAllShipments(Database& db) {
+    return db.ExecSql(db.QyInsert, QStringLiteral("delete from co_sale"));
+}
+
 std::optional<qint64> CustomerShipmentCount(Database& db, const QString& custCd) {
     return count(db, QStringLiteral("select count(*) from co_sale where cust_cd = ?"), {custCd});
 }
 
 std::optional<qint64> ShipmentCount(Database& db) {
     return count(db, QStringLiteral("select count(*) from co_sale"));
+}
+
+std::optional<QList<QSqlRecord>> ListShipments(Database& db, const QString& custCd) {
+    // The master tables may hold a code twice (they arrive from the PC as they are): the names
+    // are looked up one per code, so that a row is listed once.
+    return db.SelectRecords(
+        QStringLiteral(
+            "select A.sale_dt as sale_dt, "
+            "(select big_nm from ds_big where big_cd = A.big_cd limit 1) as big_nm, "
+            "(select yuk_nm from ds_yuk where yuk_cd = A.yuk_cd limit 1) as yuk_nm, "
+            "(select part_nm from ds_part where part_cd = A.part_cd limit 1) as part_nm, "
+            "A.sale_wt as sale_wt, A.prod_no as prod_no from co_sale A where A.cust_cd = ?"),
+        {custCd});
+}
+
+std::optional<ShipmentTotals> CustomerShipmentTotals(Database& db, const QString& custCd) {
+    const auto records = db.SelectRecords(
+        QStringLiteral("select count(*), sum(sale_wt) from co_sale where cust_cd = ?"), {custCd});
+    if (!records)
+        return std::nullopt;
+    ShipmentTotals totals;
+    if (!records->isEmpty()) {
+        totals.count = records->first().value(0).toLongLong();
+        totals.weight = Fixed::fromDouble(records->first().value(1).toDouble());
+    }
+    return totals;
 }
 
 bool LookUpSlipNames(Database& db, int kind, SlipInfo& slip) {

@@ -1,5 +1,4 @@
 #include "core/database.h"
-#include "link/base/codes.h"
 #include "link/base/cp949.h"
 #include "link/base/frame.h"
 
@@ -7,6 +6,7 @@
 #include <QTest>
 
 using namespace mvpda;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -28,10 +28,9 @@ class TestFrames : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void buildsFrames() {
-        QCOMPARE(BuildFrame(codes::to_pc::Probe, codes::to_pc::Probe),
-                 QByteArray("\x02x56\x01x56\x03"));
-        QCOMPARE(RowData({"a", "", "c"}), QStringLiteral("a\x04\x04"
-                                                         "c\x04"));
+        QCOMPARE(BuildFrame("x56", "x56"), QByteArray("\x02x56\x01x56\x03"));
+        QCOMPARE(RowData({u"a"_s, u""_s, u"c"_s}), QStringLiteral("a\x04\x04"
+                                                                  "c\x04"));
         QCOMPARE(BuildFrame("x26", "3"), QByteArray("\x02x26\x01"
                                                     "3\x03"));
     }
@@ -41,16 +40,16 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("codes");
         QTest::addColumn<QByteArray>("pending");
         QTest::newRow("probe split after x5")
-            << QList<QByteArray>{"\x02x5", "6\x01x56\x03"} << QStringList{"x56"} << QByteArray();
+            << QList<QByteArray>{"\x02x5", "6\x01x56\x03"} << QStringList{u"x56"_s} << QByteArray();
         QTest::newRow("three frames in one chunk")
             << QList<QByteArray>{"\x02x56\x01x56\x03\x02x23\x01\x03\x02x54\x01x54\x03"}
-            << QStringList{"x56", "x23", "x54"} << QByteArray();
+            << QStringList{u"x56"_s, u"x23"_s, u"x54"_s} << QByteArray();
         QTest::newRow("chunk ends mid-frame") << QList<QByteArray>{"\x02x56\x01x56\x03\x02x3"}
-                                              << QStringList{"x56"} << QByteArray("\x02x3");
-        QTest::newRow("text before STX")
-            << QList<QByteArray>{"garbage\x02x73\x01x73\x03"} << QStringList{"x73"} << QByteArray();
-        QTest::newRow("empty body is skipped")
-            << QList<QByteArray>{"\x02\x03\x02x77\x01\x03"} << QStringList{"x77"} << QByteArray();
+                                              << QStringList{u"x56"_s} << QByteArray("\x02x3");
+        QTest::newRow("text before STX") << QList<QByteArray>{"garbage\x02x73\x01x73\x03"}
+                                         << QStringList{u"x73"_s} << QByteArray();
+        QTest::newRow("empty body is skipped") << QList<QByteArray>{"\x02\x03\x02x77\x01\x03"}
+                                               << QStringList{u"x77"_s} << QByteArray();
     }
     void cutsTheStream() {
         QFETCH(QList<QByteArray>, chunks);

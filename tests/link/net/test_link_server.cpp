@@ -1,15 +1,12 @@
-#include "core/applog.h"
 #include "core/database.h"
-#include "core/paths.h"
-#include "core/schema.h"
-#include "core/settings.h"
+#include "core/eventlog.h"
 #include "link/base/codes.h"
 #include "link/base/frame.h"
-#include "link/base/linkstate.h"
 #include "link/net/pclink.h"
 #include "server/demodata.h"
 #include "server/schema.h"
 #include "server/server.h"
+#include "terminal/schema.h"
 
 #include <QDate>
 #include <QDir>
@@ -17,11 +14,13 @@
 #include <QTest>
 
 using namespace mvpda;
+using namespace Qt::StringLiterals;
 
 // The terminal's link against the real PC server with its demo data.
 class TestLinkServer : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
+    EventLog log;
     std::unique_ptr<Database> serverDb;
     std::unique_ptr<server::Server> pc;
     std::unique_ptr<Database> db;
@@ -34,8 +33,7 @@ class TestLinkServer : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        Paths().root = dir.path();
-        Paths().logDir = dir.path() + QStringLiteral("/");
+        log.setFolder(dir.path());
         serverDb = std::make_unique<Database>(QStringLiteral("pc"), nullptr);
         serverDb->setFile(dir.filePath(QStringLiteral("server.db")));
         QVERIFY(server::CreateServerSchema(*serverDb));
@@ -44,15 +42,14 @@ private Q_SLOTS:
         pc = std::make_unique<server::Server>(*serverDb, [](const QString&) {});
         QVERIFY(pc->listen(QHostAddress::LocalHost, 0));
 
-        db = std::make_unique<Database>(QStringLiteral("terminal"), &WriteLog);
+        const Database::Logger logger = [this](const QString& text) { return log.write(text); };
+        db = std::make_unique<Database>(QStringLiteral("terminal"), logger);
         db->setFile(dir.filePath(QStringLiteral("mvPda.db")));
-        UpgradeDatabase(*db);
-        link = std::make_unique<PcLink>(*db);
+        QCOMPARE(UpgradeDatabase(*db), QStringList());
+        link = std::make_unique<PcLink>(*db, logger);
         link->TimerQue.start();
-        Settings.srv_ip = QStringLiteral("127.0.0.1");
-        Settings.srv_port = QString::number(pc->port());
-        link->Connect();
-        QTRY_VERIFY(Connected);
+        link->Connect(QStringLiteral("127.0.0.1"), QString::number(pc->port()));
+        QTRY_VERIFY(link->Connected());
     }
     void cleanupTestCase() {
         link.reset();
@@ -74,15 +71,14 @@ private Q_SLOTS:
     }
 
     void acknowledgedUpload() {
-        const QStringList rows[] = {{"2026-12-15", "PR2612154101010123400001", "09:00:01"},
-                                    {"2026-12-15", "PR2612154101010056700002", "09:00:02"}};
-        QVERIFY(
-            link->SendFrame(QLatin1String(codes::to_pc::CarcassStockStart), QStringLiteral("2")));
+        const QStringList rows[] = {
+            {u"2026-12-15"_s, u"PR2612154101010123400001"_s, u"09:00:01"_s},
+            {u"2026-12-15"_s, u"PR2612154101010056700002"_s, u"09:00:02"_s}};
+        QVERIFY(link->SendFrame(codes::to_pc::CarcassStockStart, QStringLiteral("2")));
         for (const QStringList& row : rows)
-            QVERIFY(link->SendFrame(QLatin1String(codes::to_pc::CarcassStockRow), RowData(row)));
-        QVERIFY(link->SendFrame(QLatin1String(codes::to_pc::CarcassStockEnd),
-                                QLatin1String(codes::to_pc::CarcassStockEnd)));
-        link->StartAckTimer({QLatin1String(codes::from_pc::AckCarcassStock)});
+            QVERIFY(link->SendFrame(codes::to_pc::CarcassStockRow, RowData(row)));
+        QVERIFY(link->SendFrame(codes::to_pc::CarcassStockEnd, codes::to_pc::CarcassStockEnd));
+        link->StartAckTimer({codes::from_pc::AckCarcassStock});
         QVERIFY(link->WaitForAck());
         QCOMPARE(scalar(*serverDb, QStringLiteral("select count(*) from up_co_stock")),
                  QStringLiteral("2"));

@@ -1,14 +1,11 @@
-#include "core/applog.h"
 #include "core/database.h"
-#include "core/paths.h"
-#include "core/schema.h"
-#include "core/settings.h"
+#include "core/eventlog.h"
 #include "link/base/codes.h"
 #include "link/base/cp949.h"
 #include "link/base/frame.h"
-#include "link/base/linkstate.h"
 #include "link/net/pclink.h"
 #include "support/scriptedpeer.h"
+#include "terminal/schema.h"
 
 #include <QDate>
 #include <QDir>
@@ -18,6 +15,7 @@
 #include <QTest>
 
 using namespace mvpda;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -37,6 +35,7 @@ QString itemRow(const QString& code, const QString& name) {
 class TestPcLink : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
+    EventLog log;
     std::unique_ptr<Database> db;
     std::unique_ptr<PcLink> link;
     std::unique_ptr<ScriptedPeer> peer;
@@ -61,22 +60,19 @@ private Q_SLOTS:
     void init() {
         QDir(dir.path()).removeRecursively();
         QDir().mkpath(dir.filePath(QStringLiteral("Log")));
-        Paths().root = dir.path();
-        Paths().logDir = dir.path() + QStringLiteral("/Log/");
-        db = std::make_unique<Database>(QStringLiteral("link"), &WriteLog);
+        log.setFolder(dir.filePath(QStringLiteral("Log")));
+        const Database::Logger logger = [this](const QString& text) { return log.write(text); };
+        db = std::make_unique<Database>(QStringLiteral("link"), logger);
         db->setFile(dir.filePath(QStringLiteral("mvPda.db")));
-        UpgradeDatabase(*db);
+        QCOMPARE(UpgradeDatabase(*db), QStringList());
         QFile::remove(dir.filePath(QStringLiteral("Log/") +
                                    QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) +
                                    QStringLiteral(".log")));
         peer = std::make_unique<ScriptedPeer>();
-        link = std::make_unique<PcLink>(*db);
+        link = std::make_unique<PcLink>(*db, logger);
         link->TimerQue.start();
-        Settings.srv_ip = QStringLiteral("127.0.0.1");
-        Settings.srv_port = QString::number(peer->port());
-        Connected = false;
-        link->Connect();
-        QTRY_VERIFY(Connected && peer->connected());
+        link->Connect(QStringLiteral("127.0.0.1"), QString::number(peer->port()));
+        QTRY_VERIFY(link->Connected() && peer->connected());
     }
     void cleanup() {
         link.reset();
@@ -92,44 +88,43 @@ private Q_SLOTS:
         });
         probed = link->CheckServer();
         QVERIFY(probed);
-        QVERIFY(Connected);
+        QVERIFY(link->Connected());
         QCOMPARE(peer->frames().value(0), QStringLiteral("x56|x56"));
     }
 
     void silentPeerFailsTheProbe() {
         QSignalSpy changes(link.get(), &PcLink::connectionChanged);
         QVERIFY(!link->CheckServer());
-        QVERIFY(!Connected);
+        QVERIFY(!link->Connected());
         QCOMPARE(changes.count(), 1);
         QVERIFY(!link->RequestItemFromPc(QStringLiteral("8801234567890")));
         QCOMPARE(peer->frames().filter(QStringLiteral("x35")).size(), 0);
     }
 
     void framesInOneChunkAreHandledInOrder() {
-        receive(frame("x35", itemRow("8801", "첫째")) + frame("x35", itemRow("8801", "둘째")) +
-                frame("xx36", QStringLiteral("끝")));
-        QTRY_COMPARE(ReplyText, QStringLiteral("끝"));
+        receive(frame("x35", itemRow(u"8801"_s, u"첫째"_s)) +
+                frame("x35", itemRow(u"8801"_s, u"둘째"_s)) + frame("xx36", QStringLiteral("끝")));
+        QTRY_COMPARE(link->ReplyText(), QStringLiteral("끝"));
         QCOMPARE(scalar(QStringLiteral("select item_nm from mm_items where item_cd = '8801'")),
                  QStringLiteral("둘째"));
         QCOMPARE(scalar(QStringLiteral("select count(*) from mm_items")), QStringLiteral("1"));
     }
 
     void partialFrameWaitsForItsEnd() {
-        ReplyText.clear();
         const QByteArray whole = QByteArray("noise") + frame("xx36", QStringLiteral("반쪽"));
         receive(whole.left(9));
         QTest::qWait(250);
-        QCOMPARE(ReplyText, QString());
+        QCOMPARE(link->ReplyText(), QString());
         receive(whole.mid(9));
-        QTRY_COMPARE(ReplyText, QStringLiteral("반쪽"));
+        QTRY_COMPARE(link->ReplyText(), QStringLiteral("반쪽"));
     }
 
     void itemAnswerReplacesTheRow() {
         QVERIFY(db->ExecSql(db->QyInsert,
                             QStringLiteral("insert into mm_items (item_cd, item_nm) values (?, ?)"),
-                            {"8801", "옛 이름"}));
+                            {u"8801"_s, u"옛 이름"_s}));
         peer->answerProbes();
-        peer->answer(QStringLiteral("x35"), frame("x35", itemRow("8801", "새 이름 'A'")));
+        peer->answer(QStringLiteral("x35"), frame("x35", itemRow(u"8801"_s, u"새 이름 'A'"_s)));
         QVERIFY(link->RequestItemFromPc(QStringLiteral("8801")));
         QCOMPARE(scalar(QStringLiteral("select item_nm from mm_items")),
                  QStringLiteral("새 이름 'A'"));
@@ -144,12 +139,13 @@ private Q_SLOTS:
                             QStringLiteral("create trigger refuse before insert on mm_items "
                                            "begin select raise(abort, 'refused'); end")));
         peer->answerProbes();
-        peer->answer(QStringLiteral("x35"), frame("x35", itemRow("8801", "y")));
+        peer->answer(QStringLiteral("x35"), frame("x35", itemRow(u"8801"_s, u"y"_s)));
         QElapsedTimer waited;
         waited.start();
         QVERIFY(link->RequestItemFromPc(QStringLiteral("8801")));
         QVERIFY(waited.elapsed() >= PcLink::ItemWaitMs - 50);
-        QCOMPARE(scalar(QStringLiteral("select count(*) from mm_items")), QStringLiteral("0"));
+        // The refused answer does not take the item's row with it.
+        QCOMPARE(scalar(QStringLiteral("select item_nm from mm_items")), QStringLiteral("x"));
         QCOMPARE(logLineCount(), 1);
     }
 
@@ -158,15 +154,15 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<bool>("acknowledged");
         QTest::newRow("slip shipments from the upload screen")
-            << QStringList{"x23", "cx03"} << QByteArray("x23") << true;
+            << QStringList{u"x23"_s, u"cx03"_s} << QByteArray("x23") << true;
         QTest::newRow("slip shipments from their screen")
-            << QStringList{"x23", "cx03"} << QByteArray("cx03") << true;
-        QTest::newRow("meat purchases") << QStringList{"x77"} << QByteArray("x77") << true;
-        QTest::newRow("external shipments") << QStringList{"cx07"} << QByteArray("cx07") << true;
-        QTest::newRow("external stock") << QStringList{"cx13"} << QByteArray("cx13") << true;
-        QTest::newRow("carcass stock") << QStringList{"x73"} << QByteArray("x73") << true;
+            << QStringList{u"x23"_s, u"cx03"_s} << QByteArray("cx03") << true;
+        QTest::newRow("meat purchases") << QStringList{u"x77"_s} << QByteArray("x77") << true;
+        QTest::newRow("external shipments") << QStringList{u"cx07"_s} << QByteArray("cx07") << true;
+        QTest::newRow("external stock") << QStringList{u"cx13"_s} << QByteArray("cx13") << true;
+        QTest::newRow("carcass stock") << QStringList{u"x73"_s} << QByteArray("x73") << true;
         QTest::newRow("late answer of another upload")
-            << QStringList{"x73"} << QByteArray("x77") << false;
+            << QStringList{u"x73"_s} << QByteArray("x77") << false;
     }
     void acknowledgementEndsOnlyItsOwnWait() {
         QFETCH(QStringList, expected);
@@ -176,7 +172,6 @@ private Q_SLOTS:
         link->StartAckTimer(expected);
         QTimer::singleShot(100, this, [&] { peer->send(BuildFrame(answer, answer)); });
         QCOMPARE(link->WaitForAck(), acknowledged);
-        QCOMPARE(AckReceived, acknowledged);
     }
 
     void lateAcknowledgementDoesNotMarkTheNextUpload() {
@@ -209,14 +204,15 @@ private Q_SLOTS:
         QFETCH(QString, end);
         QFETCH(QString, rows);
         const auto record = [](const char* price) {
-            return RowData({"0001", "한빛마트", "8801", "라면", "2026-12-01", QLatin1String(price),
-                            "10", "1500", "1", "0", "서울", "51-100"});
+            return RowData({u"0001"_s, u"한빛마트"_s, u"8801"_s, u"라면"_s, u"2026-12-01"_s,
+                            QLatin1String(price), u"10"_s, u"1500"_s, u"1"_s, u"0"_s, u"서울"_s,
+                            u"51-100"_s});
         };
         peer->answerProbes();
         peer->answer(QStringLiteral("x66"), frame("x68", QStringLiteral("x68")) +
                                                 frame("x66", record("1900")) +
                                                 frame("x66", record("1800")) + frame("x67", end));
-        QVERIFY(link->RequestWebPrices(RowData({"8801", "51-100", ""})));
+        QVERIFY(link->RequestWebPrices(RowData({u"8801"_s, u"51-100"_s, u""_s})));
         QCOMPARE(scalar(QStringLiteral("select count(*) from tt_web")), rows);
         if (rows == QLatin1String("2"))
             QCOMPARE(scalar(QStringLiteral("select buy_pp from tt_web where key_ = 2")),
@@ -225,26 +221,23 @@ private Q_SLOTS:
     }
 
     void runawayFrameIsDroppedAndReceivingGoesOn() {
-        ReplyText.clear();
         receive(QByteArray("\x02x04\x01") + QByteArray(1100 * 1024, 'A'));
         receive(frame("xx36", QStringLiteral("다음")));
-        QTRY_COMPARE(ReplyText, QStringLiteral("다음"));
+        QTRY_COMPARE(link->ReplyText(), QStringLiteral("다음"));
         QCOMPARE(logLineCount(), 1);
     }
 
     void otherFramesAreIgnored() {
-        ReplyText.clear();
         receive(QByteArray("\x02\x03") + frame("x99", QStringLiteral("?")) +
                 QByteArray("\x02x35\x03") + frame("xx36", QStringLiteral("살아있음")));
-        QTRY_COMPARE(ReplyText, QStringLiteral("살아있음"));
+        QTRY_COMPARE(link->ReplyText(), QStringLiteral("살아있음"));
     }
 
     void unusablePortFailsQuietly() {
-        Settings.srv_port = QStringLiteral("98a1");
         link->MySocketDisconnect();
-        link->Connect();
+        link->Connect(QStringLiteral("127.0.0.1"), QStringLiteral("98a1"));
         QCOMPARE(link->MySocket.state(), QAbstractSocket::UnconnectedState);
-        QVERIFY(!Connected);
+        QVERIFY(!link->Connected());
     }
 };
 

@@ -5,6 +5,7 @@
 #include <QTest>
 
 using namespace mvpda;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -58,30 +59,27 @@ private Q_SLOTS:
                                    << ""
                                    << "0";
         QTest::newRow("dated 2021")
-            << slip("210301", "210001", "001000") << Status::Decoded << "210001"
-            << ""
+            << slip(u"210301"_s, "210001", "001000") << Status::Decoded << u"210001"_s << ""
             << ""
             << ""
             << "1";
         QTest::newRow("dated 2012: another firm's")
-            << slip("120315", "210001", "012340") << Status::Foreign << ""
-            << ""
+            << slip(u"120315"_s, "210001", "012340") << Status::Foreign << u""_s << ""
             << ""
             << ""
             << "0";
-        QTest::newRow("dated 2099") << slip("990101", "210001", "012340") << Status::Foreign << ""
-                                    << ""
-                                    << ""
-                                    << ""
-                                    << "0";
-        QTest::newRow("month 13") << slip("261315", "210001", "012340") << Status::Foreign << ""
-                                  << ""
+        QTest::newRow("dated 2099")
+            << slip(u"990101"_s, "210001", "012340") << Status::Foreign << u""_s << ""
+            << ""
+            << ""
+            << "0";
+        QTest::newRow("month 13") << slip(u"261315"_s, "210001", "012340") << Status::Foreign
+                                  << u""_s << ""
                                   << ""
                                   << ""
                                   << "0";
         QTest::newRow("date with a letter")
-            << slip("2A1215", "210001", "012340") << Status::Foreign << ""
-            << ""
+            << slip(u"2A1215"_s, "210001", "012340") << Status::Foreign << u""_s << ""
             << ""
             << ""
             << "0";
@@ -91,8 +89,7 @@ private Q_SLOTS:
                                 << ""
                                 << "0";
         QTest::newRow("bad date and a letter in the weight")
-            << slip("120315", "210001", "01234A") << Status::Foreign << ""
-            << ""
+            << slip(u"120315"_s, "210001", "01234A") << Status::Foreign << u""_s << ""
             << ""
             << ""
             << "0";

@@ -1,7 +1,7 @@
 #include "dbreset.h"
 
 #include "core/database.h"
-#include "core/schema.h"
+#include "schema.h"
 
 #include <QFile>
 #include <QFileInfo>

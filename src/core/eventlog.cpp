@@ -1,19 +1,18 @@
-#include "applog.h"
+#include "eventlog.h"
 
-#include "paths.h"
 #include "text.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 
 namespace mvpda {
 
-bool WriteLog(const QString& text) {
+bool EventLog::write(const QString& text) const {
     const QDateTime now = QDateTime::currentDateTime();
-    const QString name = NativePath(Paths().logDir) + now.toString(QStringLiteral("yyyyMMdd")) +
-                         QStringLiteral(".log");
-    QFile file(name);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    QFile file(
+        QDir(folder_).filePath(now.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log")));
+    if (folder_.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Append))
         return false;
     const QByteArray line =
         (TimeText(now) + QStringLiteral(" : ") + text + QStringLiteral("\r\n")).toUtf8();

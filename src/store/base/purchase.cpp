@@ -51,27 +51,19 @@ QString FormatMasterPrice(Fixed value) {
 
 bool RecordPurchase(Database& db, const PurchaseKey& key, const PurchaseEntry& entry,
                     const PurchaseRow& row) {
-    if (!db.StartTransaction())
-        return false;
-    const bool done =
-        db.ExecSqlNoCommit(db.QyInsert,
-                           QStringLiteral("delete from tt_buy where buy_dt = ? and com_cd = ? "
-                                          "and item_cd = ?"),
-                           {key.buyDt, key.comCd, key.itemCd}) &&
-        db.ExecSqlNoCommit(
-            db.QyInsert,
-            QStringLiteral("insert into tt_buy (buy_dt, com_cd, item_cd, event_fg, back_fg, "
-                           "buy_pp, sale_pp, buy_cnt, buy_amt, tax_amt, buy_sum_amt, cost_pp, "
-                           "profit_rto, new_item_fg, tax_fg) "
-                           "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '1')"),
-            {key.buyDt, key.comCd, key.itemCd, row.eventFg, row.backFg, num(entry.buy),
-             num(entry.sale), num(row.buyCnt), num(row.buyAmt), num(row.tax), num(row.buyAmt),
-             num(entry.cost), num(entry.rate), row.newItemFg});
-    if (!done) {
-        db.RollbackTransaction();
-        return false;
-    }
-    return db.CommitTransaction();
+    Transaction transaction(db);
+    return transaction.exec(QStringLiteral("delete from tt_buy where buy_dt = ? and com_cd = ? "
+                                           "and item_cd = ?"),
+                            {key.buyDt, key.comCd, key.itemCd}) &&
+           transaction.exec(
+               QStringLiteral("insert into tt_buy (buy_dt, com_cd, item_cd, event_fg, back_fg, "
+                              "buy_pp, sale_pp, buy_cnt, buy_amt, tax_amt, buy_sum_amt, cost_pp, "
+                              "profit_rto, new_item_fg, tax_fg) "
+                              "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '1')"),
+               {key.buyDt, key.comCd, key.itemCd, row.eventFg, row.backFg, num(entry.buy),
+                num(entry.sale), num(row.buyCnt), num(row.buyAmt), num(row.tax), num(row.buyAmt),
+                num(entry.cost), num(entry.rate), row.newItemFg}) &&
+           transaction.commit();
 }
 
 std::optional<PurchaseLookup> LookupPurchase(Database& db, const QString& buyDt,
@@ -156,21 +148,15 @@ QString DayTotalsText(const DayTotals& totals) {
 
 bool RecordNewItem(Database& db, const QString& itemCd, const QString& itemNm, const QString& comCd,
                    const PurchaseEntry& entry) {
-    if (!db.StartTransaction())
-        return false;
+    Transaction transaction(db);
     const bool replaced =
-        db.ExecSqlNoCommit(
-            db.QyInsert, QStringLiteral("delete from mm_new_items where item_cd = ?"), {itemCd}) &&
-        db.ExecSqlNoCommit(
-            db.QyInsert,
+        transaction.exec(QStringLiteral("delete from mm_new_items where item_cd = ?"), {itemCd}) &&
+        transaction.exec(
             QStringLiteral("insert into mm_new_items (item_cd, item_nm, com_cd, "
                            "cost_pp, sale_pp, profit_rto) values (?, ?, ?, ?, ?, ?)"),
-            {itemCd, itemNm, comCd, num(entry.buy), num(entry.sale), num(entry.rate)});
-    if (!replaced) {
-        db.RollbackTransaction();
-        return false;
-    }
-    if (!db.CommitTransaction())
+            {itemCd, itemNm, comCd, num(entry.buy), num(entry.sale), num(entry.rate)}) &&
+        transaction.commit();
+    if (!replaced)
         return false;
 
     if (!db.OpenQuery(db.QySelect, QStringLiteral("select item_cd from mm_items where item_cd = ?"),

@@ -1,4 +1,4 @@
-#include "store/purchase.h"
+#include "store/base/purchase.h"
 
 #include <QTest>
 

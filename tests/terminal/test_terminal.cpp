@@ -1,0 +1,99 @@
+#include "support/testdevice.h"
+#include "support/testsql.h"
+
+#include <QDate>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace mvpda;
+
+class TestTerminal : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void freshDeviceRootStartsReady() {
+        TestDevice device;
+        QVERIFY(device.start());
+        const QDir root(device.root());
+        QVERIFY(QFileInfo::exists(root.filePath(QStringLiteral("config.ini"))));
+        for (const char* folder : {"Data", "Log", "User", "New"})
+            QVERIFY(
+                QFileInfo(root.filePath(QStringLiteral("Flash Disk/Mivo/") + QLatin1String(folder)))
+                    .isDir());
+        QVERIFY(QFileInfo::exists(root.filePath(QStringLiteral("Flash Disk/Mivo/Data/mvPda.db"))));
+        QVERIFY(device.db().TableExists(QStringLiteral("co_sale")));
+        QVERIFY(device.db().TableExists(QStringLiteral("mm_items")));
+        QCOMPARE(device.shared().Today,
+                 QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        QVERIFY(device.settings().mart_fg);
+        // The first start logs the one schema step that cannot run yet.
+        QCOMPARE(device.logFiles().size(), 1);
+    }
+
+    void settingsAreReadAtTheStartAndWrittenBack() {
+        TestDevice device;
+        QVERIFY(
+            device.start({{"mart_fg", QStringLiteral("0")}, {"pos_no", QStringLiteral("0022")}}));
+        QVERIFY(!device.settings().mart_fg);
+        QCOMPARE(device.settings().pos_no, QStringLiteral("0022"));
+        QSignalSpy loaded(&device.terminal(), &Terminal::settingsLoaded);
+        QVERIFY(device.terminal().WriteSetting(QStringLiteral("cust_cd"), QStringLiteral("10001")));
+        QCOMPARE(device.settings().cust_cd, QString()); // written, not yet loaded
+        device.terminal().LoadSettings();
+        QCOMPARE(device.settings().cust_cd, QStringLiteral("10001"));
+        QCOMPARE(loaded.size(), 1);
+        QCOMPARE(device.storedSetting("cust_cd"), QStringLiteral("10001"));
+    }
+
+    void secondTerminalOnTheRootIsRefusedAndTouchesNothing() {
+        TestDevice device;
+        QVERIFY(device.start());
+        const QString newFolder =
+            QDir(device.root()).filePath(QStringLiteral("Flash Disk/Mivo/New"));
+        QVERIFY(QDir(newFolder).removeRecursively());
+        Terminal second;
+        const auto refused = second.Start(device.root());
+        QVERIFY(refused);
+        QCOMPARE(refused->kind, Terminal::StartError::Kind::AlreadyRunning);
+        QCOMPARE(refused->message, QStringLiteral("이미 실행 중입니다."));
+        QVERIFY(!QFileInfo::exists(newFolder));
+        QVERIFY(device.db().TableExists(QStringLiteral("co_sale")));
+    }
+
+    void unusableRootFails() {
+        TestDevice device;
+        QFile blocker(QDir(device.root()).filePath(QStringLiteral("file")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        Terminal terminal;
+        const auto failed = terminal.Start(blocker.fileName());
+        QVERIFY(failed);
+        QCOMPARE(failed->kind, Terminal::StartError::Kind::Failed);
+        QVERIFY(!failed->message.isEmpty());
+    }
+
+    // A database whose schema cannot be completed still lets the terminal run (the settings
+    // screen can reset it), and the operator is told what is missing.
+    void incompleteDatabaseIsReported() {
+        TestDevice device;
+        QVERIFY(device.start());
+        execSql(device.db(), QStringLiteral("drop table tt_web"));
+        execSql(device.db(), QStringLiteral("create view tt_web as select 1 as key_"));
+        const auto problem = device.restart();
+        QVERIFY(problem);
+        QCOMPARE(problem->kind, Terminal::StartError::Kind::DatabaseNotReady);
+        QVERIFY(problem->message.contains(QStringLiteral("tt_web.shop_cd")));
+        QVERIFY(device.db().TableExists(QStringLiteral("co_sale")));
+        QVERIFY(device.terminal().link().TimerQue.isActive());
+
+        QVERIFY(device.terminal().ResetDatabase());
+        QVERIFY(
+            QFileInfo::exists(device.terminal().NativePath(device.terminal().paths().databaseFile) +
+                              QStringLiteral(".bak")));
+        QVERIFY(!device.restart());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTerminal)
+#include "test_terminal.moc"
