@@ -6,9 +6,10 @@ cd "$(dirname "$0")"
 source scripts/setup.sh
 
 export QT_QPA_PLATFORM=offscreen
-for preset in release debug; do
+# The release and the sanitizer build, with warnings as errors.
+for preset in ci ci-debug; do
   echo "== $preset build"
-  cmake --preset "$preset" -DMVPDA_WERROR=ON >/dev/null
+  cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
   ctest --preset "$preset"
 done

@@ -1,0 +1,50 @@
+# The warnings, Qt defines and sanitizer flags of every target. The core library, which every
+# library, program and test stands on, passes them on.
+add_library(mvpda_build_settings INTERFACE)
+target_compile_options(mvpda_build_settings INTERFACE -Wall -Wextra
+  $<$<BOOL:${MVPDA_WERROR}>:-Werror>)
+target_compile_definitions(mvpda_build_settings INTERFACE
+  QT_NO_KEYWORDS
+  QT_NO_CAST_FROM_ASCII
+  QT_NO_CAST_TO_ASCII
+  QT_NO_URL_CAST_FROM_STRING
+  QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
+  QT_NO_FOREACH
+  MVPDA_VERSION="${PROJECT_VERSION}")
+if(MVPDA_SANITIZE)
+  target_compile_options(mvpda_build_settings INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(mvpda_build_settings INTERFACE -fsanitize=address,undefined)
+endif()
+
+# Fails the configuration when `target` uses Qt Widgets, directly or through a library it links.
+function(mvpda_require_widget_free target)
+  set(pending ${target})
+  set(seen "")
+  while(pending)
+    list(POP_FRONT pending current)
+    if(current IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${current})
+    if(current MATCHES "^Qt6?::Widgets$")
+      message(FATAL_ERROR "${target} is widget-free but links Qt Widgets")
+    endif()
+    if(NOT TARGET ${current})
+      continue()
+    endif()
+    get_target_property(type ${current} TYPE)
+    get_target_property(links ${current} INTERFACE_LINK_LIBRARIES)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(own ${current} LINK_LIBRARIES)
+      if(own)
+        list(APPEND links ${own})
+      endif()
+    endif()
+    foreach(link IN LISTS links)
+      if(link AND NOT link MATCHES "^\\$<")
+        list(APPEND pending ${link})
+      endif()
+    endforeach()
+  endwhile()
+endfunction()
