@@ -1,128 +1,222 @@
 #include "connection.h"
 
 #include "answers.h"
+#include "core/database.h"
 #include "incoming.h"
 
+#include <QSemaphore>
 #include <QTcpSocket>
 
 namespace mvpda::server {
 
 namespace {
 
-// A download is written in chunks of this size and topped up while less than the high-water
-// mark waits in the socket, so a long master neither blocks the event loop nor piles up in
-// memory.
-constexpr qsizetype ChunkBytes = 64 * 1024;
-constexpr qsizetype HighWaterBytes = 4 * ChunkBytes;
+using namespace Qt::StringLiterals;
 
-QString peerName(const QTcpSocket& socket) {
-    return QStringLiteral("%1:%2").arg(socket.peerAddress().toString()).arg(socket.peerPort());
-}
+// A download is written in pieces of this size, and the socket is read in chunks of it.
+constexpr qsizetype ChunkBytes = 64 * 1024;
+// How long a statement waits for another connection's write to finish.
+constexpr int BusyTimeoutMs = 10000;
+// Pages a connection keeps cached, in KiB: the system's file cache serves the rest, so that many
+// terminals downloading the same master do not each hold a copy.
+constexpr int PageCacheKib = 256;
+// How soon a download that found no free slot tries again.
+constexpr int BulkRetryMs = 2;
 
 } // namespace
 
-ClientConnection::ClientConnection(QTcpSocket* socket, Database& db, const ServerLog& log,
-                                   QObject* parent)
-    : QObject(parent), socket_(socket), db_(db), log_(log), peer_(peerName(*socket)),
-      uploads_(db, log, peer_) {
-    socket_->setParent(this);
-    connect(socket_, &QTcpSocket::readyRead, this, &ClientConnection::readIncoming);
-    connect(socket_, &QTcpSocket::bytesWritten, this, &ClientConnection::work);
-    connect(socket_, &QTcpSocket::disconnected, this, &ClientConnection::closeDown);
-    log_(QStringLiteral("%1 connected").arg(peer_));
-    // Frames may have arrived with the connection.
-    readIncoming();
-}
+ClientConnection::ClientConnection(qintptr descriptor, QString address, QString databaseFile,
+                                   ServerLog log, ConnectionLimits limits, QSemaphore& bulkSlots)
+    : descriptor_(descriptor), address_(std::move(address)), databaseFile_(std::move(databaseFile)),
+      log_(std::move(log)), limits_(limits), bulkSlots_(bulkSlots) {}
 
-void ClientConnection::readIncoming() {
-    if (closed_)
+ClientConnection::~ClientConnection() = default;
+
+void ClientConnection::start() {
+    socket_ = new QTcpSocket(this);
+    if (!socket_->setSocketDescriptor(descriptor_)) {
+        log_(u"%1 cannot be served: %2"_s.arg(address_, socket_->errorString()));
+        closed_ = true;
+        Q_EMIT finished();
         return;
-    cutIncoming();
+    }
+    peer_ = u"%1:%2"_s.arg(address_).arg(socket_->peerPort());
+    socket_->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+    socket_->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption,
+                             limits_.socketBufferBytes);
+    socket_->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption,
+                             limits_.socketBufferBytes);
+    // What the server has not read yet stays with the terminal's TCP stack, not in memory here.
+    socket_->setReadBufferSize(ChunkBytes);
+
+    db_ = std::make_unique<Database>(u"connection-%1"_s.arg(quintptr(this)),
+                                     [this](const QString& statement) {
+                                         log_(u"%1 statement failed: %2"_s.arg(peer_, statement));
+                                         return true;
+                                     });
+    db_->setFile(databaseFile_);
+    for (const QString& pragma : {u"pragma busy_timeout = %1"_s.arg(BusyTimeoutMs),
+                                  u"pragma cache_size = -%1"_s.arg(PageCacheKib)})
+        if (db_->OpenQuery(db_->QySelect, pragma))
+            db_->QySelect.finish();
+    uploads_ = std::make_unique<UploadSession>(*db_, log_, peer_, address_, limits_.uploadRows);
+
+    idle_ = new QTimer(this);
+    idle_->setSingleShot(true);
+    idle_->setInterval(limits_.idleTimeoutMs);
+    connect(idle_, &QTimer::timeout, this, [this] {
+        closeDown(u"sent nothing for %1 s; closed"_s.arg(limits_.idleTimeoutMs / 1000));
+    });
+    idle_->start();
+    bulkRetry_ = new QTimer(this);
+    bulkRetry_->setSingleShot(true);
+    bulkRetry_->setInterval(BulkRetryMs);
+    connect(bulkRetry_, &QTimer::timeout, this, &ClientConnection::work);
+
+    connect(socket_, &QTcpSocket::readyRead, this, &ClientConnection::work);
+    connect(socket_, &QTcpSocket::bytesWritten, this, &ClientConnection::work);
+    connect(socket_, &QTcpSocket::disconnected, this, [this] { closeDown(); });
+    log_(u"%1 connected"_s.arg(peer_));
+    // Frames may have arrived with the connection.
     work();
 }
 
-void ClientConnection::cutIncoming() {
-    if (!cutter_.append(socket_->readAll()))
-        log_(QStringLiteral("%1 malformed frame: dropped a partial frame of more than 1 MiB "
-                            "without ETX")
-                 .arg(peer_));
-    while (const std::optional<QByteArray> piece = cutter_.CutFrame()) {
-        const IncomingPiece incoming = ReadPiece(*piece);
-        if (!incoming.problem.isEmpty())
-            log_(QStringLiteral("%1 malformed frame: %2").arg(peer_, incoming.problem));
-        if (incoming.frame)
-            waiting_.push_back(*incoming.frame);
+void ClientConnection::stop() {
+    closeDown();
+}
+
+bool ClientConnection::answersFit() const {
+    return socket_->bytesToWrite() < limits_.unreadAnswerBytes;
+}
+
+void ClientConnection::readIncoming() {
+    for (;;) {
+        while (waiting_.size() < size_t(limits_.waitingFrames)) {
+            const std::optional<QByteArray> piece = cutter_.CutFrame();
+            if (!piece)
+                break;
+            const IncomingPiece incoming = ReadPiece(*piece);
+            if (!incoming.problem.isEmpty())
+                skipped(incoming.problem);
+            if (incoming.frame)
+                waiting_.push_back({*incoming.frame, incoming.invalidTextField});
+        }
+        if (waiting_.size() >= size_t(limits_.waitingFrames) || socket_->bytesAvailable() == 0)
+            return;
+        idle_->start();
+        if (!cutter_.append(socket_->read(ChunkBytes)))
+            skipped(u"a partial frame of more than 1 MiB without ETX dropped"_s);
     }
 }
 
 void ClientConnection::work() {
-    // Frames are handled one at a time even when bytesWritten arrives in the middle of one.
+    // One frame or one piece of a download at a time, even when bytesWritten arrives meanwhile.
+    // A terminal that does not read its answers is not read from either, so what it sends waits
+    // in its own TCP stack.
     if (working_ || closed_)
         return;
     working_ = true;
     while (!closed_) {
-        if (download_) {
-            if (!continueDownload())
-                break; // bytesWritten calls again once the socket has drained
+        readIncoming();
+        if (!answersFit())
+            break;
+        if (!waiting_.empty()) {
+            const Waiting next = waiting_.front();
+            waiting_.pop_front();
+            handle(next.frame, next.invalidTextField);
             continue;
         }
-        if (waiting_.empty())
+        if (!download_ && !downloadsAsked_.empty()) {
+            download_.emplace(*db_, *downloadsAsked_.front());
+            downloadsAsked_.pop_front();
+        }
+        if (!download_ || !continueDownload())
             break;
-        const Frame frame = waiting_.front();
-        waiting_.pop_front();
-        handle(frame);
     }
     working_ = false;
 }
 
 bool ClientConnection::continueDownload() {
-    while (socket_->bytesToWrite() < HighWaterBytes) {
-        QByteArray chunk;
-        chunk.reserve(ChunkBytes + 4 * 1024);
-        const bool more = download_->fill(chunk, ChunkBytes);
-        socket_->write(chunk);
-        if (!more) {
-            log_(QStringLiteral("%1 sent %2: %3 rows")
-                     .arg(peer_, download_->master().name)
-                     .arg(download_->rowsWritten()));
-            download_.reset();
-            return true;
-        }
+    if (!bulkSlots_.tryAcquire()) {
+        bulkRetry_->start();
+        return false;
     }
-    return false;
+    const QSemaphoreReleaser slot(bulkSlots_);
+    QByteArray piece;
+    piece.reserve(ChunkBytes + 4 * 1024);
+    const bool more = download_->fill(piece, ChunkBytes);
+    if (download_->failed()) {
+        // Without its end frame the terminal keeps the rows it has.
+        closeDown(u"could not read %1 after %2 rows; closed without the end frame"_s
+                      .arg(download_->master().table)
+                      .arg(download_->rowsWritten()));
+        return false;
+    }
+    socket_->write(piece);
+    if (!more) {
+        log_(u"%1 sent %2: %3 rows"_s.arg(peer_, download_->master().name)
+                 .arg(download_->rowsWritten()));
+        download_.reset();
+    }
+    return true;
 }
 
-void ClientConnection::handle(const Frame& frame) {
-    if (const std::optional<QByteArrayList> answer = AnswerRequest(db_, frame)) {
+void ClientConnection::handle(const Frame& frame, int invalidTextField) {
+    if (const std::optional<QByteArrayList> answer = AnswerRequest(*db_, frame)) {
         for (const QByteArray& bytes : *answer)
             socket_->write(bytes);
         return;
     }
     if (const catalogue::Download* master = catalogue::DownloadRequested(frame.code)) {
-        download_.emplace(db_, *master);
+        downloadsAsked_.push_back(master);
         return;
     }
     if (const std::optional<UploadFrame> upload = FindUploadFrame(frame.code)) {
-        if (const std::optional<QByteArray> ack = uploads_.take(*upload, frame.data))
-            socket_->write(*ack);
+        // Upload rows, and at the end their store, take a turn of bulk work as well.
+        bulkSlots_.acquire();
+        const QSemaphoreReleaser slot(bulkSlots_);
+        const UploadSession::Reply reply = uploads_->take(*upload, frame.data, invalidTextField);
+        if (reply.ack)
+            socket_->write(*reply.ack);
+        if (!reply.problem.isEmpty())
+            closeDown(reply.problem, true);
         return;
     }
-    log_(QStringLiteral("%1 unknown code \"%2\" ignored").arg(peer_, frame.code));
+    skipped(u"unknown code \"%1\""_s.arg(Printable(frame.code.toUtf8())));
 }
 
-void ClientConnection::closeDown() {
+void ClientConnection::skipped(const QString& what) {
+    if (++skippedCount_ == 1)
+        log_(u"%1 malformed frame: %2 (further ones are only counted)"_s.arg(peer_, what));
+}
+
+void ClientConnection::closeDown(const QString& reason, bool exceeded) {
     if (closed_)
         return;
     closed_ = true;
+    idle_->stop();
     download_.reset();
-    cutIncoming();
-    for (const Frame& frame : waiting_)
-        if (const std::optional<UploadFrame> upload = FindUploadFrame(frame.code))
-            uploads_.take(*upload, frame.data);
+    if (!reason.isEmpty())
+        log_(u"%1 %2"_s.arg(peer_, reason));
+    // The frames of an upload that had arrived are taken, so an upload cut short keeps its rows.
+    if (!exceeded) {
+        if (socket_->isOpen())
+            cutter_.append(socket_->readAll());
+        while (const std::optional<QByteArray> piece = cutter_.CutFrame())
+            if (const IncomingPiece incoming = ReadPiece(*piece); incoming.frame)
+                waiting_.push_back({*incoming.frame, incoming.invalidTextField});
+        for (const Waiting& next : waiting_)
+            if (const std::optional<UploadFrame> upload = FindUploadFrame(next.frame.code))
+                uploads_->take(*upload, next.frame.data, next.invalidTextField);
+    }
     waiting_.clear();
-    uploads_.close();
-    log_(QStringLiteral("%1 disconnected").arg(peer_));
-    deleteLater();
+    uploads_->close();
+    if (skippedCount_ > 1)
+        log_(u"%1 skipped %2 malformed frames in all"_s.arg(peer_).arg(skippedCount_));
+    log_(u"%1 disconnected"_s.arg(peer_));
+    socket_->disconnect(this);
+    socket_->abort();
+    Q_EMIT finished();
 }
 
 } // namespace mvpda::server

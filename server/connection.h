@@ -6,41 +6,93 @@
 #include "uploadsession.h"
 
 #include <QObject>
+#include <QTimer>
 
 #include <deque>
+#include <memory>
 #include <optional>
 
+class QSemaphore;
 class QTcpSocket;
+
+namespace mvpda {
+class Database;
+}
 
 namespace mvpda::server {
 
-// One terminal's connection: cuts its stream into frames and answers them in the order they
-// came. A master download goes out while the socket drains; frames that arrive meanwhile wait
-// their turn.
+// The bounds of one terminal's connection.
+struct ConnectionLimits {
+    // Answers waiting for the terminal to read them; above this the server reads nothing more
+    // from it until it has read them.
+    qsizetype unreadAnswerBytes = 128 * 1024;
+    // Frames read ahead and not yet handled.
+    qsizetype waitingFrames = 1000;
+    // The system's send and receive buffers of the socket.
+    int socketBufferBytes = 128 * 1024;
+    // Rows of one upload; more close the connection.
+    qint64 uploadRows = 500000;
+    // A connection that sends nothing for this long is closed.
+    int idleTimeoutMs = 15 * 60 * 1000;
+};
+
+// One terminal's connection, served on a thread of its own with its own connection to the
+// database. It cuts the stream into frames and answers them: probes, look-ups and uploads at
+// once, master downloads one after the other in pieces as the socket drains, with the other
+// answers going out between the pieces.
 class ClientConnection : public QObject {
     Q_OBJECT
 public:
-    ClientConnection(QTcpSocket* socket, Database& db, const ServerLog& log,
-                     QObject* parent = nullptr);
+    // `address` is the terminal's address: uploads that carry no terminal number are keyed by it.
+    // A piece of a download is made only while holding one of `bulkSlots`, which all connections
+    // share: as many pieces are made at once as there are processors, so that the threads of
+    // terminals waiting for a short answer find one free.
+    ClientConnection(qintptr descriptor, QString address, QString databaseFile, ServerLog log,
+                     ConnectionLimits limits, QSemaphore& bulkSlots);
+    ~ClientConnection() override;
+
+    // In the connection's thread: takes over the socket and opens the database.
+    void start();
+    // Ends the connection as if the terminal had gone.
+    void stop();
+
+Q_SIGNALS:
+    void finished();
 
 private:
     void readIncoming();
-    void cutIncoming();
     void work();
-    // False while the download's frames are more than the socket can take now.
+    bool answersFit() const;
+    // One piece of the running download; false when none could be made now or the download
+    // failed.
     bool continueDownload();
-    void handle(const Frame& frame);
-    // Uploads that were still waiting are stored; nothing else can be answered any more.
-    void closeDown();
+    void handle(const Frame& frame, int invalidTextField);
+    void skipped(const QString& what);
+    // Stops for good, saying why when the terminal did not go by itself. What the terminal was
+    // uploading is stored, unless it exceeded the connection's bounds.
+    void closeDown(const QString& reason = {}, bool exceeded = false);
 
-    QTcpSocket* socket_;
-    Database& db_;
+    qintptr descriptor_;
+    QString address_;
+    QString peer_; // address and port, for the log
+    QString databaseFile_;
     ServerLog log_;
-    QString peer_;
+    ConnectionLimits limits_;
+    QSemaphore& bulkSlots_;
+    QTimer* bulkRetry_ = nullptr;
+    QTcpSocket* socket_ = nullptr;
+    std::unique_ptr<Database> db_;
+    std::unique_ptr<UploadSession> uploads_;
     FrameCutter cutter_;
-    UploadSession uploads_;
-    std::deque<Frame> waiting_;
+    struct Waiting {
+        Frame frame;
+        int invalidTextField;
+    };
+    std::deque<Waiting> waiting_;
+    std::deque<const catalogue::Download*> downloadsAsked_;
     std::optional<DownloadStream> download_;
+    QTimer* idle_ = nullptr;
+    qint64 skippedCount_ = 0;
     bool working_ = false;
     bool closed_ = false;
 };

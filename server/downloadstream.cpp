@@ -4,6 +4,8 @@
 #include "fieldtext.h"
 #include "pcframes.h"
 
+#include <QSqlError>
+
 namespace mvpda::server {
 
 namespace {
@@ -14,19 +16,20 @@ constexpr int PageRows = 500;
 
 DownloadStream::DownloadStream(Database& db, const catalogue::Download& master)
     : db_(db), master_(master) {
-    // A table that cannot be read goes out as an empty master.
     if (db_.OpenQuery(db_.QySelect, QStringLiteral("select count(*), coalesce(max(rowid), 0) "
                                                    "from %1")
                                         .arg(master_.table)) &&
         db_.QySelect.next()) {
         rowCount_ = db_.QySelect.value(0).toLongLong();
         maxRowid_ = db_.QySelect.value(1).toLongLong();
+    } else {
+        step_ = Step::Failed;
     }
     db_.QySelect.finish();
 }
 
 bool DownloadStream::fill(QByteArray& out, qsizetype budget) {
-    while (step_ != Step::Done && out.size() < budget) {
+    while (step_ != Step::Done && step_ != Step::Failed && out.size() < budget) {
         switch (step_) {
         case Step::Start:
             out += PcFrame(master_.start,
@@ -41,10 +44,11 @@ bool DownloadStream::fill(QByteArray& out, qsizetype budget) {
             step_ = Step::Done;
             break;
         case Step::Done:
+        case Step::Failed:
             break;
         }
     }
-    return step_ != Step::Done;
+    return step_ != Step::Done && step_ != Step::Failed;
 }
 
 void DownloadStream::writePage(QByteArray& out) {
@@ -54,17 +58,22 @@ void DownloadStream::writePage(QByteArray& out) {
             .arg(master_.fields.join(QStringLiteral(", ")), master_.table)
             .arg(PageRows);
     int rows = 0;
-    if (db_.OpenQuery(db_.QySelect, statement, {lastRowid_, maxRowid_})) {
-        while (db_.QySelect.next()) {
-            lastRowid_ = db_.QySelect.value(0).toLongLong();
-            out += PcRowFrame(master_.row, RowFields(db_.QySelect, 1, int(master_.fields.size())));
-            ++rows;
-        }
-        db_.QySelect.finish();
+    if (!db_.OpenQuery(db_.QySelect, statement, {lastRowid_, maxRowid_})) {
+        step_ = Step::Failed;
+        return;
     }
+    while (db_.QySelect.next()) {
+        lastRowid_ = db_.QySelect.value(0).toLongLong();
+        out += PcRowFrame(master_.row, RowFields(db_.QySelect, 1, int(master_.fields.size())));
+        ++rows;
+    }
+    // A read that stops with an error is not a short last page.
+    const bool readFailed = db_.QySelect.lastError().isValid();
+    db_.QySelect.finish();
     rowsWritten_ += rows;
-    // A short page is the last one; a failed read ends the master with what was written.
-    if (rows < PageRows)
+    if (readFailed)
+        step_ = Step::Failed;
+    else if (rows < PageRows)
         step_ = Step::End;
 }
 

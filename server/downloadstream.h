@@ -18,8 +18,10 @@ public:
     DownloadStream(Database& db, const catalogue::Download& master);
 
     // Appends frames to `out` until it holds at least `budget` bytes or the end frame is in it.
-    // False once the end frame has been written.
+    // False once the end frame has been written, or when the table could not be read.
     bool fill(QByteArray& out, qsizetype budget);
+    // The table could not be read to its end: the master must not be ended as if it were whole.
+    bool failed() const { return step_ == Step::Failed; }
 
     const catalogue::Download& master() const { return master_; }
     qint64 rowsWritten() const { return rowsWritten_; }
@@ -27,7 +29,7 @@ public:
 private:
     void writePage(QByteArray& out);
 
-    enum class Step { Start, Rows, End, Done };
+    enum class Step { Start, Rows, End, Done, Failed };
 
     Database& db_;
     const catalogue::Download& master_;

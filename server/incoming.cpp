@@ -2,14 +2,41 @@
 
 #include "link/base/cp949.h"
 
+#include <QStringDecoder>
+
 namespace mvpda::server {
+
+namespace {
+
+bool isUtf8(const QByteArray& bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    [[maybe_unused]] const QString text = decoder(bytes);
+    return !decoder.hasError();
+}
+
+int firstInvalidField(const QByteArray& frame) {
+    const qsizetype soh = frame.indexOf(SOH);
+    const qsizetype etx = frame.indexOf(ETX);
+    if (soh < 0 || etx < soh)
+        return 0;
+    const QList<QByteArray> fields = frame.mid(soh + 1, etx - soh - 1).split(EOT);
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        if (!isUtf8(fields.at(i)))
+            return int(i + 1);
+    return 0;
+}
+
+} // namespace
 
 IncomingPiece ReadPiece(const QByteArray& piece) {
     // STX never occurs inside a frame: whatever comes before the last one is garbage or a frame
     // that lost its ETX, and the frame that follows is still good.
     const qsizetype start = piece.lastIndexOf(STX);
+    const QByteArray frame = piece.mid(qMax<qsizetype>(start, 0));
     IncomingPiece result;
-    result.frame = ParseFrame(piece.mid(qMax<qsizetype>(start, 0)), &FromUtf8);
+    result.frame = ParseFrame(frame, &FromUtf8);
+    if (result.frame && !isUtf8(frame))
+        result.invalidTextField = firstInvalidField(frame);
     if (!result.frame)
         result.problem = QStringLiteral("no frame in \"%1\"").arg(Printable(piece));
     else if (start > 0)

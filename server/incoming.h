@@ -9,7 +9,8 @@ namespace mvpda::server {
 // One piece cut from a terminal's stream (up to and including an ETX), read as UTF-8.
 struct IncomingPiece {
     std::optional<Frame> frame;
-    QString problem; // what was wrong with the piece, for the log; empty when nothing was
+    QString problem;          // what was wrong with the piece, for the log; empty when nothing was
+    int invalidTextField = 0; // the first field (from 1) of the data that is not UTF-8; 0: none
 };
 
 IncomingPiece ReadPiece(const QByteArray& piece);

@@ -57,6 +57,11 @@ int main(int argc, char* argv[]) {
     db.setFile(options->databaseFile);
     if (!mvpda::server::CreateServerSchema(db))
         return fail(QStringLiteral("cannot prepare the database %1").arg(options->databaseFile));
+    // Uploads that cannot be stored would still be reported as sent on the terminals.
+    if (options->exportFolder.isEmpty() && !mvpda::server::CanWrite(db))
+        return fail(QStringLiteral("cannot write the database %1; the terminals' uploads could "
+                                   "not be stored")
+                        .arg(options->databaseFile));
     logLine(QStringLiteral("database %1").arg(options->databaseFile));
 
     if (!options->exportFolder.isEmpty()) {
@@ -81,12 +86,22 @@ int main(int argc, char* argv[]) {
         }
     }
 
-    mvpda::server::Server server(db, &logLine);
+    db.close();
+    mvpda::server::ServerPolicy policy;
+    policy.allowed =
+        options->allowed.value_or(mvpda::server::DefaultAccessList(options->listen.address));
+    policy.maxConnections = options->maxConnections;
+    policy.connection.idleTimeoutMs = options->idleTimeoutSeconds * 1000;
+    mvpda::server::Server server(options->databaseFile, &logLine, policy);
     if (!server.listen(options->listen.address, options->listen.port))
         return fail(QStringLiteral("cannot listen on %1:%2: %3")
                         .arg(options->listen.address.toString())
                         .arg(options->listen.port)
                         .arg(server.errorString()));
+    logLine(QStringLiteral("allowed: %1; at most %2 terminals; idle connections closed after %3 s")
+                .arg(policy.allowed.describe())
+                .arg(policy.maxConnections)
+                .arg(options->idleTimeoutSeconds));
     logLine(
         QStringLiteral("listening on %1:%2").arg(server.address().toString()).arg(server.port()));
     return app.exec();

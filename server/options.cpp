@@ -56,7 +56,23 @@ std::optional<ServerOptions> ReadOptions(const QStringList& arguments, QString& 
     const QCommandLineOption outOption(QStringLiteral("out"),
                                        QStringLiteral("With export: the folder for the CSV files."),
                                        QStringLiteral("DIR"));
-    parser.addOptions({listenOption, dbOption, demoOption, itemsOption, outOption});
+    const QCommandLineOption allowOption(
+        QStringLiteral("allow"),
+        QStringLiteral("Addresses whose terminals may connect, as ADDR/PREFIX or ADDR, separated "
+                       "by commas (default: loopback and the private networks of the interfaces "
+                       "the server listens on)."),
+        QStringLiteral("RANGES"));
+    const QCommandLineOption maxConnectionsOption(
+        QStringLiteral("max-connections"),
+        QStringLiteral("Terminals served at once; more are turned away (default 64)."),
+        QStringLiteral("N"), QStringLiteral("64"));
+    const QCommandLineOption idleOption(
+        QStringLiteral("idle-timeout"),
+        QStringLiteral("Close a connection that sends nothing for this many seconds (default "
+                       "900)."),
+        QStringLiteral("SECONDS"), QStringLiteral("900"));
+    parser.addOptions({listenOption, dbOption, demoOption, itemsOption, outOption, allowOption,
+                       maxConnectionsOption, idleOption});
     parser.addPositionalArgument(
         QStringLiteral("export"),
         QStringLiteral("Write every received upload kind as a CSV file into --out and end."),
@@ -84,6 +100,26 @@ std::optional<ServerOptions> ReadOptions(const QStringList& arguments, QString& 
         error = QStringLiteral("unknown command \"%1\"").arg(commands.join(u' '));
         return std::nullopt;
     }
+    if (parser.isSet(allowOption)) {
+        options.allowed = ParseAccessList(parser.value(allowOption));
+        if (!options.allowed) {
+            error = QStringLiteral("--allow wants addresses such as 192.168.0.0/24, not \"%1\"")
+                        .arg(parser.value(allowOption));
+            return std::nullopt;
+        }
+    }
+    const auto positive = [&](const QCommandLineOption& option, int& value) {
+        bool ok = false;
+        value = parser.value(option).toInt(&ok);
+        if (ok && value > 0)
+            return true;
+        error = QStringLiteral("--%1 wants a number above 0, not \"%2\"")
+                    .arg(option.names().constFirst(), parser.value(option));
+        return false;
+    };
+    if (!positive(maxConnectionsOption, options.maxConnections) ||
+        !positive(idleOption, options.idleTimeoutSeconds))
+        return std::nullopt;
     if (parser.isSet(itemsOption)) {
         bool ok = false;
         options.demoItems = parser.value(itemsOption).toInt(&ok);

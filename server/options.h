@@ -1,5 +1,7 @@
 #pragma once
 
+#include "access.h"
+
 #include <QHostAddress>
 #include <QString>
 #include <QStringList>
@@ -17,8 +19,11 @@ struct ServerOptions {
     ListenAddress listen;
     QString databaseFile;
     bool demo = false;
-    int demoItems = 0;    // length of the demo item master; 0 for the demo's own items
-    QString exportFolder; // "export": write the received uploads there as CSV and end
+    int demoItems = 0;                 // length of the demo item master; 0 for the demo's own items
+    QString exportFolder;              // "export": write the received uploads there as CSV and end
+    std::optional<AccessList> allowed; // no value: the default ranges of the listen address
+    int maxConnections = 64;
+    int idleTimeoutSeconds = 15 * 60;
 };
 
 // "ADDR:PORT", an IPv6 address in brackets ("[::1]:9801"); no value when it cannot be read.

@@ -12,9 +12,12 @@ namespace mvpda::server {
 
 // Every table of the server: the data tables and one table per upload kind.
 QList<TableSpec> ServerTables();
-// Creates the tables and indexes that are missing, all or none; false when one could not be
-// made.
+// Creates the tables and indexes that are missing and brings upload tables of an earlier layout
+// (without the terminal) to the present one, all or none; false when that failed. The file is
+// put in write-ahead-log mode, so that the terminals' connections read while one writes.
 bool CreateServerSchema(Database& db);
+// True when a statement can write the database (a read-only file or folder cannot).
+bool CanWrite(Database& db);
 // No value when a table could not be read.
 std::optional<bool> DatabaseIsEmpty(Database& db);
 

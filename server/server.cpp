@@ -1,23 +1,101 @@
 #include "server.h"
 
-#include "connection.h"
+#include <QThread>
 
-#include <QTcpSocket>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace mvpda::server {
 
-Server::Server(Database& db, ServerLog log, QObject* parent)
-    : QObject(parent), db_(db), log_(std::move(log)) {
-    connect(&tcp_, &QTcpServer::newConnection, this, &Server::acceptConnections);
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// The address of the peer of an accepted socket; null when it cannot be told.
+QHostAddress peerAddress(qintptr descriptor) {
+    sockaddr_storage storage{};
+    socklen_t length = sizeof(storage);
+    if (getpeername(int(descriptor), reinterpret_cast<sockaddr*>(&storage), &length) != 0)
+        return {};
+    return QHostAddress(reinterpret_cast<const sockaddr*>(&storage));
+}
+
+} // namespace
+
+Server::Server(QString databaseFile, ServerLog log, ServerPolicy policy, QObject* parent)
+    : QObject(parent), databaseFile_(std::move(databaseFile)), log_(Serialized(std::move(log))),
+      policy_(std::move(policy)), bulkSlots_(std::max(1, QThread::idealThreadCount())) {
+    connect(&listener_, &Listener::accepted, this, &Server::accept);
+}
+
+Server::~Server() {
+    listener_.close();
+    {
+        // A connection that is still listed has not ended yet, so it is there to take the stop.
+        const QMutexLocker lock(&runningMutex_);
+        for (auto it = running_.begin(); it != running_.end(); ++it)
+            QMetaObject::invokeMethod(
+                it.value(),
+                [connection = it.value(), thread = it.key()] {
+                    connection->stop();
+                    thread->quit();
+                },
+                Qt::QueuedConnection);
+    }
+    for (QThread* thread : std::as_const(threads_)) {
+        thread->wait();
+        delete thread;
+    }
 }
 
 bool Server::listen(const QHostAddress& address, quint16 port) {
-    return tcp_.listen(address, port);
+    return listener_.listen(address, port);
 }
 
-void Server::acceptConnections() {
-    while (QTcpSocket* socket = tcp_.nextPendingConnection())
-        new ClientConnection(socket, db_, log_, this);
+void Server::accept(qintptr descriptor) {
+    const QHostAddress address = peerAddress(descriptor);
+    const QString peer = address.toString();
+    if (!policy_.allowed.ranges().isEmpty() && !policy_.allowed.allows(address)) {
+        log_(u"%1 refused: not in the allowed addresses (%2)"_s.arg(peer,
+                                                                    policy_.allowed.describe()));
+        ::close(int(descriptor));
+        return;
+    }
+    if (threads_.size() >= policy_.maxConnections) {
+        log_(u"%1 refused: %2 terminals are connected already"_s.arg(peer).arg(
+            policy_.maxConnections));
+        ::close(int(descriptor));
+        return;
+    }
+    serve(descriptor, peer);
+}
+
+void Server::serve(qintptr descriptor, const QString& peer) {
+    auto* thread = new QThread;
+    auto* connection =
+        new ClientConnection(descriptor, peer, databaseFile_, log_, policy_.connection, bulkSlots_);
+    connection->moveToThread(thread);
+    threads_.insert(thread);
+    connect(thread, &QThread::started, connection, &ClientConnection::start);
+    // In the connection's thread, which then ends; the connection is deleted there as it does.
+    connect(
+        connection, &ClientConnection::finished, connection,
+        [this, thread] {
+            const QMutexLocker lock(&runningMutex_);
+            running_.remove(thread);
+            thread->quit();
+        },
+        Qt::DirectConnection);
+    connect(thread, &QThread::finished, connection, &QObject::deleteLater);
+    connect(thread, &QThread::finished, this, [this, thread] {
+        if (threads_.remove(thread))
+            thread->deleteLater();
+    });
+    {
+        const QMutexLocker lock(&runningMutex_);
+        running_.insert(thread, connection);
+    }
+    thread->start();
 }
 
 } // namespace mvpda::server

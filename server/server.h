@@ -1,35 +1,59 @@
 #pragma once
 
+#include "access.h"
+#include "connection.h"
+#include "listener.h"
 #include "serverlog.h"
 
+#include <QHash>
 #include <QHostAddress>
+#include <QMutex>
 #include <QObject>
-#include <QTcpServer>
+#include <QSemaphore>
+#include <QSet>
 
-namespace mvpda {
-class Database;
-}
+class QThread;
 
 namespace mvpda::server {
 
-// Accepts the terminals' connections; each one is served on its own, all on this thread.
+// What the server lets in.
+struct ServerPolicy {
+    AccessList allowed;          // empty: every address
+    int maxConnections = 64;     // more are turned away
+    ConnectionLimits connection; // bounds of each one
+};
+
+// Accepts the terminals' connections. Each one is served on a thread of its own with its own
+// connection to the database, so that a busy or hostile terminal never delays another's answer.
 class Server : public QObject {
     Q_OBJECT
 public:
-    Server(Database& db, ServerLog log, QObject* parent = nullptr);
+    Server(QString databaseFile, ServerLog log, ServerPolicy policy = {},
+           QObject* parent = nullptr);
+    // Ends every connection, storing the uploads that were still arriving.
+    ~Server() override;
 
     // Port 0 takes any free port; port() then tells which.
     bool listen(const QHostAddress& address, quint16 port);
-    QString errorString() const { return tcp_.errorString(); }
-    QHostAddress address() const { return tcp_.serverAddress(); }
-    quint16 port() const { return tcp_.serverPort(); }
+    QString errorString() const { return listener_.errorString(); }
+    QHostAddress address() const { return listener_.serverAddress(); }
+    quint16 port() const { return listener_.serverPort(); }
+    int connectionCount() const { return int(threads_.size()); }
 
 private:
-    void acceptConnections();
+    void accept(qintptr descriptor);
+    void serve(qintptr descriptor, const QString& peer);
 
-    Database& db_;
+    QString databaseFile_;
     ServerLog log_;
-    QTcpServer tcp_;
+    ServerPolicy policy_;
+    Listener listener_;
+    QSemaphore bulkSlots_;
+    // Every connection's thread until it has ended; only this object's thread touches it.
+    QSet<QThread*> threads_;
+    // The connections still serving; each removes itself, in its own thread, as it ends.
+    QMutex runningMutex_;
+    QHash<QThread*, ClientConnection*> running_;
 };
 
 } // namespace mvpda::server

@@ -24,13 +24,15 @@ QString CreateLookupIndex(const TableSpec& spec) {
         spec.name, spec.lookup.join(u'_'), Columns(spec.lookup));
 }
 
-QString Upsert(const QString& table, const QStringList& columns, const QStringList& key) {
+QString UpsertSelect(const QString& table, const QStringList& columns, const QStringList& key,
+                     const QString& select) {
     QStringList updates;
     for (const QString& column : columns)
         if (!key.contains(column))
             updates << u"%1 = excluded.%1"_s.arg(column);
-    return Insert(table, columns) +
-           u" on conflict (%1) do update set %2"_s.arg(Columns(key), Columns(updates));
+    // "where true" keeps the parser from reading "on conflict" as part of a join.
+    return u"insert into %1 (%2) %3 where true on conflict (%4) do update set %5"_s.arg(
+        table, Columns(columns), select, Columns(key), Columns(updates));
 }
 
 } // namespace mvpda::server::sql

@@ -17,7 +17,9 @@ using mvpda::sql::SelectWhere;
 QString CreateTable(const TableSpec& spec);
 // No text when the table needs no extra index.
 QString CreateLookupIndex(const TableSpec& spec);
-// An insert that replaces the columns of a row whose key is already stored.
-QString Upsert(const QString& table, const QStringList& columns, const QStringList& key);
+// Inserts the rows of `select` (the values of `columns`, in order); a row whose key is stored
+// already has its other columns replaced.
+QString UpsertSelect(const QString& table, const QStringList& columns, const QStringList& key,
+                     const QString& select);
 
 } // namespace mvpda::server::sql

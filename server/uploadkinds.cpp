@@ -16,8 +16,8 @@ std::optional<UploadFrame> FindUploadFrame(const QString& code) {
 
 TableSpec UploadTable(const catalogue::Upload& kind) {
     return {QStringLiteral("up_") + kind.table,
-            kind.rowFields() + QStringList{ReceivedAtColumn},
-            kind.key,
+            QStringList{TerminalKeyColumn} + kind.rowFields() + QStringList{ReceivedAtColumn},
+            QStringList{TerminalKeyColumn} + kind.key,
             {}};
 }
 

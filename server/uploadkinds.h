@@ -15,7 +15,13 @@ struct UploadFrame {
 };
 
 std::optional<UploadFrame> FindUploadFrame(const QString& code);
-// Where the server keeps the rows of an upload kind: "up_" and the terminal's table.
+
+// The terminal a stored row came from: its number where the rows carry one, else its address.
+// Rows of different terminals never replace each other.
+inline const QString TerminalKeyColumn = QStringLiteral("terminal");
+
+// Where the server keeps the rows of an upload kind: "up_" and the terminal's table, with the
+// terminal first and the time of arrival last; keyed by the terminal and the row's key.
 TableSpec UploadTable(const catalogue::Upload& kind);
 QList<TableSpec> UploadTables();
 

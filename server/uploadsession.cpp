@@ -1,16 +1,23 @@
 #include "uploadsession.h"
 
+#include "core/database.h"
 #include "fieldtext.h"
 #include "link/base/frame.h"
 #include "pcframes.h"
+#include "statements.h"
 #include "uploadstore.h"
 
 namespace mvpda::server {
 
 namespace {
 
+using namespace Qt::StringLiterals;
+
+// Rows kept in memory before they go to the temporary table.
+constexpr qsizetype BatchRows = 500;
+
 QString rowsText(qint64 rows) {
-    return rows == 1 ? QStringLiteral("1 row") : QStringLiteral("%1 rows").arg(rows);
+    return rows == 1 ? u"1 row"_s : u"%1 rows"_s.arg(rows);
 }
 
 std::optional<qint64> rowCount(const QString& data) {
@@ -23,40 +30,73 @@ std::optional<qint64> rowCount(const QString& data) {
 
 } // namespace
 
-UploadSession::UploadSession(Database& db, ServerLog log, QString peer)
-    : db_(db), log_(std::move(log)), peer_(std::move(peer)) {}
+UploadSession::UploadSession(Database& db, ServerLog log, QString peer, QString terminal,
+                             qint64 rowLimit)
+    : db_(db), log_(std::move(log)), peer_(std::move(peer)), terminal_(std::move(terminal)),
+      rowLimit_(rowLimit) {}
 
-std::optional<QByteArray> UploadSession::take(const UploadFrame& frame, const QString& data) {
+UploadSession::Reply UploadSession::take(const UploadFrame& frame, const QString& data,
+                                         int invalidTextField) {
     const catalogue::Upload& kind = *frame.kind;
     switch (frame.part) {
     case UploadPart::Start: {
-        storeUnfinished(QStringLiteral("the count frame of ") + kind.name);
+        storeUnfinished(u"the count frame of "_s + kind.name);
         const std::optional<qint64> announced = rowCount(data);
         if (!announced)
-            log_(QStringLiteral("%1 %2 count frame without a row count: \"%3\"")
-                     .arg(peer_, kind.name, data));
-        upload_ = Upload{&kind, announced, {}};
-        return std::nullopt;
+            log_(u"%1 %2 count frame without a row count: \"%3\""_s.arg(peer_, kind.name, data));
+        open(kind, announced);
+        return {};
     }
-    case UploadPart::Row:
-        running(kind, QStringLiteral("rows")).rows << rowFields(kind, data);
-        return std::nullopt;
+    case UploadPart::Row: {
+        Upload& upload = running(kind, u"rows"_s);
+        if (!upload.refused.isEmpty())
+            return {};
+        if (invalidTextField > 0) {
+            const QStringList fields = UploadStageColumns(kind).mid(1);
+            upload.refused = u"field %1 of row %2 is not UTF-8"_s
+                                 .arg(fields.value(invalidTextField - 1, u"beyond the last"_s))
+                                 .arg(upload.rows + 1);
+            batch_.clear();
+            return {};
+        }
+        if (++upload.rows > rowLimit_) {
+            upload_.reset();
+            batch_.clear();
+            dropStage();
+            return {
+                {},
+                u"sent more than %1 rows in one %2 upload; closed"_s.arg(rowLimit_).arg(kind.name)};
+        }
+        batch_ << rowValues(kind, data);
+        if (batch_.size() >= BatchRows)
+            flush();
+        return {};
+    }
     case UploadPart::End: {
-        const Upload upload = running(kind, QStringLiteral("end frame"));
+        const Upload upload = running(kind, u"end frame"_s);
         upload_.reset();
         if (!store(upload, {}))
-            return std::nullopt;
+            return {};
         const QString ack = kind.ackFor(data);
         if (ack.isEmpty())
-            return std::nullopt;
-        return PcFrame(ack, ack);
+            return {};
+        return {PcFrame(ack, ack), {}};
     }
     }
-    return std::nullopt;
+    return {};
 }
 
 void UploadSession::close() {
-    storeUnfinished(QStringLiteral("the end of the connection"));
+    storeUnfinished(u"the end of the connection"_s);
+}
+
+void UploadSession::open(const catalogue::Upload& kind, std::optional<qint64> announced) {
+    upload_ = Upload{&kind, announced, 0, {}};
+    batch_.clear();
+    stageFailed_ = false;
+    dropStage();
+    stageFailed_ = !db_.ExecSql(db_.QyInsert, u"create temp table stage_upload (%1)"_s.arg(
+                                                  sql::Columns(UploadStageColumns(kind))));
 }
 
 UploadSession::Upload& UploadSession::running(const catalogue::Upload& kind,
@@ -64,8 +104,8 @@ UploadSession::Upload& UploadSession::running(const catalogue::Upload& kind,
     if (upload_ && upload_->kind == &kind)
         return *upload_;
     storeUnfinished(kind.name + u' ' + missingStart);
-    log_(QStringLiteral("%1 %2 %3 without a count frame").arg(peer_, kind.name, missingStart));
-    upload_ = Upload{&kind, std::nullopt, {}};
+    log_(u"%1 %2 %3 without a count frame"_s.arg(peer_, kind.name, missingStart));
+    open(kind, std::nullopt);
     return *upload_;
 }
 
@@ -74,39 +114,65 @@ void UploadSession::storeUnfinished(const QString& reason) {
         return;
     const Upload upload = *upload_;
     upload_.reset();
-    store(upload, QStringLiteral(" without an end frame, cut short by ") + reason);
+    store(upload, u" without an end frame, cut short by "_s + reason);
+}
+
+bool UploadSession::flush() {
+    if (batch_.isEmpty() || stageFailed_)
+        return !stageFailed_;
+    Transaction batch(db_);
+    const QString insert = sql::Insert(u"temp.stage_upload"_s, UploadStageColumns(*upload_->kind));
+    for (const QVariantList& row : std::as_const(batch_))
+        if (!batch.exec(insert, row))
+            stageFailed_ = true;
+    batch_.clear();
+    if (!batch.commit())
+        stageFailed_ = true;
+    return !stageFailed_;
+}
+
+void UploadSession::dropStage() {
+    db_.ExecSql(db_.QyInsert, u"drop table if exists temp.stage_upload"_s);
 }
 
 bool UploadSession::store(const Upload& upload, const QString& note) {
-    const qsizetype stored = upload.rows.size();
-    if (!StoreUpload(db_, *upload.kind, upload.rows, QDateTime::currentDateTime())) {
-        log_(QStringLiteral("%1 could not store %2 (%3)%4; not acknowledged")
-                 .arg(peer_, upload.kind->name, rowsText(stored), note));
+    const QString kind = upload.kind->name;
+    if (!upload.refused.isEmpty()) {
+        dropStage();
+        log_(u"%1 %2 not stored: %3; not acknowledged"_s.arg(peer_, kind, upload.refused));
         return false;
     }
-    QString line =
-        QStringLiteral("%1 stored %2: %3").arg(peer_, upload.kind->name, rowsText(stored));
-    if (upload.announced && *upload.announced != stored)
-        line += QStringLiteral(" (the count frame announced %1)").arg(*upload.announced);
+    const bool stored =
+        flush() && StoreStagedUpload(db_, *upload.kind, QDateTime::currentDateTime());
+    dropStage();
+    if (!stored) {
+        log_(u"%1 could not store %2 (%3)%4; not acknowledged"_s.arg(peer_, kind,
+                                                                     rowsText(upload.rows), note));
+        return false;
+    }
+    QString line = u"%1 stored %2: %3"_s.arg(peer_, kind, rowsText(upload.rows));
+    if (upload.announced && *upload.announced != upload.rows)
+        line += u" (the count frame announced %1)"_s.arg(*upload.announced);
     log_(line + note);
     return true;
 }
 
-QStringList UploadSession::rowFields(const catalogue::Upload& kind, const QString& data) {
-    const qsizetype expected = kind.rowFields().size();
+// The terminal first, then the row's fields: every field of a terminal row is followed by EOT,
+// the last one included; missing fields are stored empty.
+QVariantList UploadSession::rowValues(const catalogue::Upload& kind, const QString& data) {
     QStringList fields = data.split(QLatin1Char(EOT));
-    // Every field of a terminal row is followed by EOT, the last one included.
     if (fields.size() > 1 && fields.last().isEmpty())
         fields.removeLast();
+    const qsizetype expected = kind.rowFields().size();
     if (fields.size() > expected)
-        log_(QStringLiteral("%1 %2 row with %3 fields; the last %4 are not stored")
-                 .arg(peer_, kind.name)
+        log_(u"%1 %2 row with %3 fields; the last %4 are not stored"_s.arg(peer_, kind.name)
                  .arg(fields.size())
                  .arg(fields.size() - expected));
     fields.resize(expected);
-    for (QString& field : fields)
-        field = NotNull(field);
-    return fields;
+    QVariantList values{kind.terminalFirst ? NotNull(fields.value(0)) : terminal_};
+    for (const QString& field : std::as_const(fields))
+        values << NotNull(field);
+    return values;
 }
 
 } // namespace mvpda::server

@@ -4,6 +4,9 @@
 #include "uploadkinds.h"
 
 #include <QByteArray>
+#include <QVariantList>
+
+#include <optional>
 
 namespace mvpda {
 class Database;
@@ -11,16 +14,23 @@ class Database;
 
 namespace mvpda::server {
 
-// The uploads of one connection: collects the rows of the running upload and stores them when
-// its end frame arrives. Frames out of order lose nothing: rows without a count frame are
-// collected all the same, and an upload cut short by another one or by the end of the
-// connection is stored with the rows it got.
+// The uploads of one connection. The rows of the running upload are kept aside in a temporary
+// table of the connection, a batch at a time, and stored together when its end frame arrives.
+// Frames out of order lose nothing: rows without a count frame are collected all the same, and
+// an upload cut short by another one or by the end of the connection is stored with the rows it
+// got. An upload with text that is not UTF-8 is not stored and not acknowledged.
 class UploadSession {
 public:
-    UploadSession(Database& db, ServerLog log, QString peer);
+    // `terminal` keys the rows of the kinds that carry no terminal number.
+    UploadSession(Database& db, ServerLog log, QString peer, QString terminal, qint64 rowLimit);
 
-    // Takes one frame of an upload; the acknowledgement to send, if the frame earns one.
-    std::optional<QByteArray> take(const UploadFrame& frame, const QString& data);
+    struct Reply {
+        std::optional<QByteArray> ack; // to send to the terminal
+        QString problem;               // the connection must close, for this reason
+    };
+    // Takes one frame of an upload; `invalidTextField` is the first field (from 1) that is not
+    // UTF-8, 0 when there is none.
+    Reply take(const UploadFrame& frame, const QString& data, int invalidTextField);
     // The connection is closing.
     void close();
 
@@ -28,19 +38,27 @@ private:
     struct Upload {
         const catalogue::Upload* kind;
         std::optional<qint64> announced; // by the count frame
-        QList<QStringList> rows;
+        qint64 rows = 0;
+        QString refused; // why the rows are not stored; empty while they are fine
     };
 
     // The running upload of this kind, opened when none is running.
     Upload& running(const catalogue::Upload& kind, const QString& missingStart);
+    void open(const catalogue::Upload& kind, std::optional<qint64> announced);
     void storeUnfinished(const QString& reason);
     bool store(const Upload& upload, const QString& note);
-    QStringList rowFields(const catalogue::Upload& kind, const QString& data);
+    bool flush();
+    void dropStage();
+    QVariantList rowValues(const catalogue::Upload& kind, const QString& data);
 
     Database& db_;
     ServerLog log_;
     QString peer_;
+    QString terminal_;
+    qint64 rowLimit_;
     std::optional<Upload> upload_;
+    QList<QVariantList> batch_; // rows not yet in the temporary table
+    bool stageFailed_ = false;
 };
 
 } // namespace mvpda::server

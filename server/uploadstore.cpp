@@ -5,19 +5,21 @@
 
 namespace mvpda::server {
 
-bool StoreUpload(Database& db, const catalogue::Upload& kind, const QList<QStringList>& rows,
-                 const QDateTime& receivedAt) {
+using namespace Qt::StringLiterals;
+
+QStringList UploadStageColumns(const catalogue::Upload& kind) {
+    return QStringList{TerminalKeyColumn} + kind.rowFields();
+}
+
+bool StoreStagedUpload(Database& db, const catalogue::Upload& kind, const QDateTime& receivedAt) {
     const TableSpec table = UploadTable(kind);
-    const QString statement = sql::Upsert(table.name, table.columns, table.key);
-    const QString received = receivedAt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    Transaction transaction(db);
-    for (const QStringList& row : rows) {
-        QVariantList values(row.begin(), row.end());
-        values << received;
-        if (!transaction.exec(statement, values))
-            return false;
-    }
-    return transaction.commit();
+    const QStringList columns = UploadStageColumns(kind);
+    // One statement: it waits for another connection's write and then stores every row or none.
+    return db.ExecSql(
+        db.QyInsert,
+        sql::UpsertSelect(table.name, columns + QStringList{ReceivedAtColumn}, table.key,
+                          u"select %1, ? from temp.stage_upload"_s.arg(sql::Columns(columns))),
+        {receivedAt.toString(u"yyyy-MM-dd hh:mm:ss"_s)});
 }
 
 } // namespace mvpda::server

@@ -10,9 +10,13 @@ class Database;
 
 namespace mvpda::server {
 
-// Stores the rows of one upload in one transaction; a row whose key is stored already replaces
-// it. False, with nothing stored, when a statement fails.
-bool StoreUpload(Database& db, const catalogue::Upload& kind, const QList<QStringList>& rows,
-                 const QDateTime& receivedAt);
+// The columns of the temporary table in which a connection keeps the rows of an upload: the
+// terminal, then every field a row frame can carry.
+QStringList UploadStageColumns(const catalogue::Upload& kind);
+
+// Stores the rows kept in the connection's temporary table "stage_upload" in one statement; a
+// row whose terminal and key are stored already replaces that row. False, with nothing stored,
+// when it fails.
+bool StoreStagedUpload(Database& db, const catalogue::Upload& kind, const QDateTime& receivedAt);
 
 } // namespace mvpda::server

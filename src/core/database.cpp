@@ -19,9 +19,10 @@ Database::~Database() {
     QSqlDatabase::removeDatabase(connectionName_);
 }
 
-void Database::setFile(const QString& nativeFile) {
+void Database::setFile(const QString& nativeFile, const QString& connectOptions) {
     close();
     db_.setDatabaseName(nativeFile);
+    db_.setConnectOptions(connectOptions);
 }
 
 void Database::close() {

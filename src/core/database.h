@@ -27,8 +27,9 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    // Closes the connection and points it at another file; it opens on the first statement.
-    void setFile(const QString& nativeFile);
+    // Closes the connection and points it at another file; it opens on the first statement, with
+    // the driver's connect options (such as "QSQLITE_OPEN_READONLY").
+    void setFile(const QString& nativeFile, const QString& connectOptions = {});
     // Rolls back an open transaction and closes the connection.
     void close();
 

@@ -17,25 +17,39 @@ QString nextConnectionName() {
 
 } // namespace
 
-ServerFixture::ServerFixture()
-    : db_(nextConnectionName(),
-          [this](const QString& statement) {
-              log_ << QStringLiteral("statement failed: ") + statement;
-              return true;
-          }),
-      server_(db_, [this](const QString& line) { log_ << line; }) {
-    db_.setFile(dir_.filePath(QStringLiteral("server.db")));
+ServerFixture::ServerFixture(server::ServerPolicy policy)
+    : db_(nextConnectionName(), [this](const QString& statement) {
+          const QMutexLocker lock(&logMutex_);
+          log_ << QStringLiteral("statement failed: ") + statement;
+          return true;
+      }) {
+    db_.setFile(databaseFile());
     if (!server::CreateServerSchema(db_))
         qFatal("cannot create the server schema");
-    if (!server_.listen(QHostAddress::LocalHost, 0))
+    server_ = std::make_unique<server::Server>(
+        databaseFile(),
+        [this](const QString& line) {
+            const QMutexLocker lock(&logMutex_);
+            log_ << line;
+        },
+        std::move(policy));
+    if (!server_->listen(QHostAddress::LocalHost, 0))
         qFatal("cannot listen");
 }
 
+QStringList ServerFixture::log() const {
+    const QMutexLocker lock(&logMutex_);
+    return log_;
+}
+
 bool ServerFixture::logHas(const QString& text) const {
-    for (const QString& line : log_)
-        if (line.contains(text))
-            return true;
-    return false;
+    const QStringList lines = log();
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const QString& line) { return line.contains(text); });
+}
+
+bool ServerFixture::waitForLog(const QString& text) const {
+    return QTest::qWaitFor([&] { return logHas(text); }, 10000);
 }
 
 qint64 ServerFixture::count(const QString& table, const QString& condition) {
@@ -75,8 +89,9 @@ void ServerFixture::insert(const QString& table, const QList<QStringList>& rows)
             qFatal("cannot insert into %s", qPrintable(table));
 }
 
-TerminalClient::TerminalClient(quint16 port) {
+TerminalClient::TerminalClient(quint16 port, const QHostAddress& from) {
     QObject::connect(&socket_, &QTcpSocket::readyRead, [this] { readFrames(); });
+    socket_.bind(from);
     socket_.connectToHost(QHostAddress::LocalHost, port);
     if (!QTest::qWaitFor([this] { return isConnected(); }, 10000))
         qWarning("the terminal could not connect to the server");
@@ -115,6 +130,20 @@ QList<Frame> TerminalClient::framesBeforeProbeAnswer() {
         before << frames_.takeFirst();
     frames_.removeFirst();
     return before;
+}
+
+QList<Frame> TerminalClient::framesUntil(const QString& code) {
+    const auto arrived = [&] {
+        return std::any_of(frames_.begin(), frames_.end(),
+                           [&](const Frame& frame) { return frame.code == code; });
+    };
+    if (!QTest::qWaitFor(arrived, 20000))
+        return {};
+    QList<Frame> taken;
+    do
+        taken << frames_.takeFirst();
+    while (taken.last().code != code);
+    return taken;
 }
 
 void TerminalClient::readFrames() {

@@ -4,20 +4,26 @@
 #include "link/base/frame.h"
 #include "server/server.h"
 
+#include <QMutex>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <functional>
 
-// A server on a fresh database in a temporary folder, listening on a free loopback port.
+// A server on a fresh database in a temporary folder, listening on a free loopback port. The
+// fixture reads and fills the database through a connection of its own.
 class ServerFixture {
 public:
-    ServerFixture();
+    explicit ServerFixture(mvpda::server::ServerPolicy policy = {});
 
     mvpda::Database& db() { return db_; }
-    quint16 port() const { return server_.port(); }
+    QString databaseFile() const { return dir_.filePath(QStringLiteral("server.db")); }
+    mvpda::server::Server& server() { return *server_; }
+    quint16 port() const { return server_->port(); }
     bool logHas(const QString& text) const;
-    const QStringList& log() const { return log_; }
+    // Waits up to 10 s for a line holding the text.
+    bool waitForLog(const QString& text) const;
+    QStringList log() const;
 
     qint64 count(const QString& table, const QString& condition = {});
     // Every row of the table, oldest first; NULL reads as "<null>".
@@ -28,15 +34,17 @@ public:
 
 private:
     QTemporaryDir dir_;
+    mutable QMutex logMutex_; // the connections log from their own threads
     QStringList log_;
     mvpda::Database db_;
-    mvpda::server::Server server_;
+    std::unique_ptr<mvpda::server::Server> server_;
 };
 
 // The terminal's end of the link: sends frames in UTF-8 and reads the server's frames in CP949.
 class TerminalClient {
 public:
-    explicit TerminalClient(quint16 port);
+    // Connects from `from`, another loopback address standing for another terminal.
+    explicit TerminalClient(quint16 port, const QHostAddress& from = QHostAddress::LocalHost);
 
     bool isConnected() const { return socket_.state() == QAbstractSocket::ConnectedState; }
     void send(const QString& code, const QString& data);
@@ -49,6 +57,9 @@ public:
     // Sends a probe and returns what arrived before its answer. The server answers in order, so
     // this is everything it answered to the frames sent before, and nothing if it kept silent.
     QList<mvpda::Frame> framesBeforeProbeAnswer();
+    // Waits for a frame of that code and takes every frame up to and including it; empty when
+    // none arrives within 20 s.
+    QList<mvpda::Frame> framesUntil(const QString& code);
     const QByteArray& received() const { return received_; }
 
     // Called as each frame arrives.

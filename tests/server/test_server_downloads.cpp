@@ -75,7 +75,7 @@ private Q_SLOTS:
             all += BuildFrame(request.toUtf8(), request.toUtf8());
         terminal.sendRaw(all);
 
-        QList<Frame> frames = terminal.framesBeforeProbeAnswer();
+        QList<Frame> frames = terminal.framesUntil(Masters[requests.last()].end);
         for (const QString& request : requests) {
             takeMaster(request, frames);
             if (QTest::currentTestFailed())
@@ -84,26 +84,45 @@ private Q_SLOTS:
         QVERIFY(frames.isEmpty());
     }
 
-    void longItemMasterStreamsAndLaterRequestsWait() {
+    // The masters go out one after the other; a probe and a look-up sent while the long one
+    // streams are answered between its pieces, not after it.
+    void longItemMasterStreamsWhileOtherAnswersGoOut() {
         server = std::make_unique<ServerFixture>();
-        QCOMPARE(server::LoadDemoData(server->db(), 5000, QDate::currentDate()),
+        QCOMPARE(server::LoadDemoData(server->db(), 20000, QDate::currentDate()),
                  server::DemoLoad::Loaded);
         TerminalClient terminal(server->port());
         terminal.sendRaw(BuildFrame("x01", "x01") + BuildFrame("x09", "x09"));
-        QList<Frame> frames = terminal.framesBeforeProbeAnswer();
-        QCOMPARE(frames.first().data, u"5000"_s);
-        takeMaster(u"x01"_s, frames);
+        QList<Frame> frames = terminal.framesUntil(u"x02"_s);
+        QCOMPARE(frames.size(), 1);
+        terminal.sendRaw(BuildFrame("x56", "x56") + BuildFrame("x35", "8801043001014"));
+        frames += terminal.framesUntil(u"x11"_s);
+
+        QList<Frame> masters;
+        qsizetype probeAt = -1;
+        qsizetype itemAt = -1;
+        for (const Frame& frame : std::as_const(frames)) {
+            if (frame.code == QLatin1String("x56"))
+                probeAt = masters.size();
+            else if (frame.code == QLatin1String("x35"))
+                itemAt = masters.size();
+            else
+                masters << frame;
+        }
+        QVERIFY2(probeAt > 0 && probeAt < 20000, qPrintable(QString::number(probeAt)));
+        QVERIFY2(itemAt >= probeAt && itemAt < 20000, qPrintable(QString::number(itemAt)));
+        QCOMPARE(masters.first().data, u"20000"_s);
+        takeMaster(u"x01"_s, masters);
         if (QTest::currentTestFailed())
             return;
-        takeMaster(u"x09"_s, frames);
-        QVERIFY(frames.isEmpty());
+        takeMaster(u"x09"_s, masters);
+        QVERIFY(masters.isEmpty());
     }
 
     void emptyMasterSendsCountZero() {
         server = std::make_unique<ServerFixture>();
         TerminalClient terminal(server->port());
         terminal.send(u"x09"_s, u"x09"_s);
-        QList<Frame> frames = terminal.framesBeforeProbeAnswer();
+        QList<Frame> frames = terminal.framesUntil(u"x11"_s);
         QCOMPARE(frames.size(), 2);
         QCOMPARE(frames.first().data, u"0"_s);
         takeMaster(u"x09"_s, frames);

@@ -3,7 +3,9 @@
 #include "core/text.h"
 #include "server/demodata.h"
 #include "server/options.h"
+#include "server/schema.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -74,6 +76,96 @@ private Q_SLOTS:
         QCOMPARE(error.isEmpty(), valid);
         if (valid)
             QCOMPARE(options->demoItems, items);
+    }
+
+    void accessAndLimitOptions_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QString>("allowed");
+        QTest::addColumn<int>("maxConnections");
+        QTest::addColumn<int>("idleSeconds");
+        QTest::newRow("defaults") << QStringList{} << true << QString() << 64 << 900;
+        QTest::newRow("ranges and single addresses")
+            << QStringList{u"--allow"_s, u"192.168.0.0/24, 10.1.2.3,::1"_s} << true
+            << u"192.168.0.0/24, 10.1.2.3/32, ::1/128"_s << 64 << 900;
+        QTest::newRow("limits") << QStringList{u"--max-connections"_s, u"8"_s, u"--idle-timeout"_s,
+                                               u"60"_s}
+                                << true << QString() << 8 << 60;
+        QTest::newRow("not an address")
+            << QStringList{u"--allow"_s, u"everyone"_s} << false << QString() << 0 << 0;
+        QTest::newRow("no connections")
+            << QStringList{u"--max-connections"_s, u"0"_s} << false << QString() << 0 << 0;
+        QTest::newRow("idle timeout not a number")
+            << QStringList{u"--idle-timeout"_s, u"soon"_s} << false << QString() << 0 << 0;
+    }
+    void accessAndLimitOptions() {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, valid);
+        QFETCH(QString, allowed);
+        QFETCH(int, maxConnections);
+        QFETCH(int, idleSeconds);
+        QString error;
+        const auto options = server::ReadOptions(QStringList{u"mvpda-server"_s} + arguments, error);
+        QCOMPARE(options.has_value(), valid);
+        QCOMPARE(error.isEmpty(), valid);
+        if (!valid)
+            return;
+        QCOMPARE(options->allowed ? options->allowed->describe() : QString(), allowed);
+        QCOMPARE(options->maxConnections, maxConnections);
+        QCOMPARE(options->idleTimeoutSeconds, idleSeconds);
+    }
+
+    void defaultAccessIsLoopbackAndPrivateNetworks() {
+        const server::AccessList loopbackOnly =
+            server::DefaultAccessList(QHostAddress(u"127.0.0.1"_s));
+        QVERIFY(loopbackOnly.allows(QHostAddress(u"127.0.0.1"_s)));
+        QVERIFY(loopbackOnly.allows(QHostAddress(u"::ffff:127.0.0.1"_s)));
+        QVERIFY(loopbackOnly.allows(QHostAddress(u"::1"_s)));
+        QVERIFY(!loopbackOnly.allows(QHostAddress(u"8.8.8.8"_s)));
+        QVERIFY(!server::DefaultAccessList(QHostAddress::Any).allows(QHostAddress(u"8.8.8.8"_s)));
+    }
+
+    // A database the server cannot write would take uploads it cannot store.
+    void readOnlyDatabaseIsNoticed() {
+        QVERIFY(server::CanWrite(server->db()));
+        Database readOnly(u"read-only"_s, Database::Logger());
+        readOnly.setFile(server->databaseFile(), u"QSQLITE_OPEN_READONLY"_s);
+        QVERIFY(!server::CanWrite(readOnly));
+    }
+
+    // Upload tables of the layout without the terminal keep their rows.
+    void earlierUploadTablesGetTheTerminal() {
+        QTemporaryDir dir;
+        Database db(u"earlier"_s, Database::Logger());
+        db.setFile(dir.filePath(u"server.db"_s));
+        for (const QString& sql :
+             {u"create table up_tt_buy (buy_dt text not null, com_cd text not null, item_cd text "
+              "not null, buy_cnt double, received_at text, primary key (buy_dt, com_cd, "
+              "item_cd))"_s,
+              u"insert into up_tt_buy values ('2026-03-02', '000101', '8801', 3, "
+              "'2026-03-02 10:00:00')"_s,
+              u"create table up_co_sale (pos_no text, sale_dt text not null, cust_cd text not "
+              "null, prod_no text not null, received_at text, primary key (sale_dt, cust_cd, "
+              "prod_no))"_s,
+              u"insert into up_co_sale values ('0021', '2026-03-02', '200101', 'PR1', "
+              "'2026-03-02 10:00:00')"_s})
+            QVERIFY2(db.ExecSql(db.QyInsert, sql), qPrintable(sql));
+        QVERIFY(server::CreateServerSchema(db));
+        const auto rows = [&](const QString& sql) {
+            QStringList out;
+            for (const QSqlRecord& r : db.SelectRecords(sql).value_or(QList<QSqlRecord>()))
+                out << r.value(0).toString() + u'|' + r.value(1).toString();
+            return out;
+        };
+        QCOMPARE(rows(u"select terminal, buy_cnt from up_tt_buy"_s), QStringList{u"|3"_s});
+        QCOMPARE(rows(u"select terminal, prod_no from up_co_sale"_s), QStringList{u"0021|PR1"_s});
+        QVERIFY(db.ColumnNames(u"up_tt_buy"_s).contains(u"new_item_fg"_s));
+        QVERIFY(!db.TableExists(u"up_tt_buy_before_terminal"_s));
+        // Another terminal's row of the same key is kept beside it.
+        QVERIFY(db.ExecSql(db.QyInsert,
+                           u"insert into up_tt_buy (terminal, buy_dt, com_cd, item_cd, buy_cnt) "
+                           "values ('10.0.0.9', '2026-03-02', '000101', '8801', 5)"_s));
+        QCOMPARE(rows(u"select count(*), sum(buy_cnt) from up_tt_buy"_s), QStringList{u"2|8"_s});
     }
 
     void demoFillsAnEmptyDatabaseOnly() {

@@ -2,6 +2,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace mvpda;
@@ -224,6 +225,90 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return server->logHas(u"disconnected"_s); }, 10000));
         QCOMPARE(server->count(u"up_co_stock"_s), 1);
         QVERIFY(server->logHas(u"without an end frame"_s));
+    }
+
+    // Rows of the same key from two terminals are both kept; a terminal's own row sent again
+    // replaces its first one. Shipments carry the terminal number, the other kinds are told
+    // apart by the terminal's address.
+    void rowsOfTwoTerminalsNeverReplaceEachOther() {
+        const QStringList purchase = {
+            u"2026-03-02"_s, u"000101"_s, u"8801043001014"_s, u"0"_s,    u"1000"_s, u"10"_s,
+            u"10000"_s,      u"909.09"_s, u"1000"_s,          u"1330"_s, u"0"_s,    u"0"_s};
+        QStringList fewer = purchase;
+        fewer[5] = u"5"_s;
+        const QStringList shipment = {u"2026-03-02"_s, u"200101"_s, u"PR2603022100010123400001"_s,
+                                      u"09:10:00"_s, u"12.34"_s};
+        TerminalClient first(server->port(), QHostAddress(u"127.0.0.1"_s));
+        TerminalClient second(server->port(), QHostAddress(u"127.0.0.2"_s));
+        for (int sending = 1; sending <= 2; ++sending) {
+            send(first, {u"x26"_s, u"x28"_s, u"x27"_s, u"x27"_s, {purchase}});
+            send(first,
+                 {u"cx02"_s, u"cx04"_s, u"cx03"_s, u"cx03"_s, {QStringList{u"0021"_s} + shipment}});
+        }
+        send(second, {u"x26"_s, u"x28"_s, u"x27"_s, u"x27"_s, {fewer}});
+        send(second,
+             {u"cx02"_s, u"cx04"_s, u"cx03"_s, u"cx03"_s, {QStringList{u"0022"_s} + shipment}});
+        QVERIFY(first.framesBeforeProbeAnswer().size() == 2);
+        QCOMPARE(codes(second.framesBeforeProbeAnswer()), QStringList{u"cx03|cx03"_s});
+        // The two connections are served at once, so their rows come in either order.
+        const auto sorted = [](Rows rows) {
+            std::sort(rows.begin(), rows.end());
+            return rows;
+        };
+        QCOMPARE(sorted(server->rows(u"up_tt_buy"_s, {u"terminal"_s, u"buy_cnt"_s})),
+                 (Rows{{u"127.0.0.1"_s, u"10"_s}, {u"127.0.0.2"_s, u"5"_s}}));
+        QCOMPARE(sorted(server->rows(u"up_co_sale"_s, {u"terminal"_s, u"pos_no"_s})),
+                 (Rows{{u"0021"_s, u"0021"_s}, {u"0022"_s, u"0022"_s}}));
+    }
+
+    // Text that is not UTF-8 is neither stored nor acknowledged, so the terminal keeps its rows.
+    void uploadWithTextThatIsNotUtf8IsRefused() {
+        TerminalClient terminal(server->port());
+        terminal.send(u"x76"_s, u"2"_s);
+        terminal.sendRow(u"x78"_s, {u"2026-03-02"_s, u"08:30:00"_s, u"200108"_s, u"A-1"_s,
+                                    u"002112345678"_s, u"진공"_s});
+        terminal.sendRaw(QByteArray("\x02x78\x01"
+                                    "2026-03-02\x04"
+                                    "08:31:00\x04"
+                                    "200108\x04"
+                                    "A-2\x04"
+                                    "0021\xff\xfe\x04"
+                                    "\xea\xb0\x04\x03"));
+        terminal.send(u"x77"_s, u"x77"_s);
+        QCOMPARE(codes(terminal.framesBeforeProbeAnswer()), QStringList{});
+        QCOMPARE(server->count(u"up_co_buy_ex"_s), 0);
+        QVERIFY(server->logHas(u"meat purchases not stored: field id_no of row 2 is not UTF-8"_s));
+
+        // The next upload is taken as usual.
+        send(terminal, {u"x76"_s,
+                        u"x78"_s,
+                        u"x77"_s,
+                        u"x77"_s,
+                        {{u"2026-03-02"_s, u"08:30:00"_s, u"200108"_s, u"A-1"_s, u""_s, u""_s}}});
+        QCOMPARE(codes(terminal.framesBeforeProbeAnswer()), QStringList{u"x77|x77"_s});
+    }
+
+    // The rows of an upload wait in the connection's temporary table, not in memory; one that
+    // exceeds the bound closes the connection and stores nothing.
+    void uploadOverItsBoundClosesTheConnection() {
+        server::ServerPolicy policy;
+        policy.connection.uploadRows = 1200;
+        server = std::make_unique<ServerFixture>(policy);
+        TerminalClient terminal(server->port());
+        terminal.send(u"x63"_s, u"1200"_s);
+        for (int row = 1; row <= 1200; ++row)
+            terminal.sendRow(u"x65"_s, {QString::number(row)});
+        terminal.send(u"x64"_s, u"x64"_s);
+        QVERIFY(terminal.framesBeforeProbeAnswer().isEmpty());
+        QCOMPARE(server->count(u"up_tt_barprint"_s), 1200);
+
+        terminal.send(u"x63"_s, u"1201"_s);
+        for (int row = 1; row <= 1201; ++row)
+            terminal.sendRow(u"x65"_s, {u"new"_s + QString::number(row)});
+        QVERIFY(server->waitForLog(
+            u"sent more than 1200 rows in one barcode print requests upload; closed"_s));
+        QVERIFY(QTest::qWaitFor([&] { return !terminal.isConnected(); }, 10000));
+        QCOMPARE(server->count(u"up_tt_barprint"_s), 1200);
     }
 
     void failedStoreIsNotAcknowledged() {
