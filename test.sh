@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine, builds mvPDA twice (release, and debug with AddressSanitizer and
-# UBSan) and runs every test of both builds without a display.
+# UBSan) and runs every test of both builds without a display, then each fuzz target briefly.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
@@ -13,3 +13,8 @@ for preset in ci ci-debug; do
   cmake --build --preset "$preset"
   ctest --preset "$preset"
 done
+# The fuzz targets (clang with libFuzzer), each for a short fixed number of inputs.
+echo "== fuzz build"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
+ctest --preset fuzz

@@ -1,11 +1,13 @@
 #include "export.h"
 
 #include "core/database.h"
+#include "fieldtext.h"
 #include "link/base/statements.h"
 #include "uploadkinds.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlRecord>
 
 namespace mvpda::server {
@@ -17,6 +19,15 @@ QString CsvField(const QString& text) {
     QString quoted = text;
     quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
     return u'"' + quoted + u'"';
+}
+
+QString ExportCell(const QVariant& value) {
+    const QString text = FieldText(value);
+    static const QRegularExpression plainNumber(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
+    if (text.isEmpty() || !QStringView(u"=+-@\t\r").contains(text.front()) ||
+        plainNumber.match(text).hasMatch())
+        return text;
+    return u'\'' + text;
 }
 
 namespace {
@@ -51,7 +62,7 @@ bool ExportUploads(Database& db, const QString& folder, QString& error) {
         while (db.QySelect.next()) {
             QStringList row;
             for (int i = 0; i < columns.size(); ++i)
-                row << db.QySelect.value(i).toString();
+                row << ExportCell(db.QySelect.value(i));
             text += csvLine(row).toUtf8();
         }
         db.QySelect.finish();

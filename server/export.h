@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 
 namespace mvpda {
 class Database;
@@ -12,6 +13,12 @@ namespace mvpda::server {
 // the kind's table ("up_tt_buy.csv"). False, with the reason in `error`, when a table cannot be
 // read or a file cannot be written.
 bool ExportUploads(Database& db, const QString& folder, QString& error);
+
+// A stored value as the text of its cell. Numbers are plain decimals ("1000000", never
+// "1e+06"). Text that a spreadsheet would run as a formula (starting with =, +, -, @, a tab or a
+// carriage return) gets a leading apostrophe, so it shows as text; a plain negative number such
+// as "-527.27" stays a number.
+QString ExportCell(const QVariant& value);
 
 // One CSV field: quoted when it holds a comma, a quote or a line break.
 QString CsvField(const QString& text);

@@ -2,13 +2,23 @@
 
 #include "core/fixed.h"
 
+#include <QLocale>
+
+#include <cmath>
+
 namespace mvpda::server {
 
 QString FieldText(const QVariant& value) {
-    // Qt writes a double such as 1000000 as "1e+06", which the terminal cannot read.
-    if (value.typeId() == QMetaType::Double)
-        return Fixed::fromDouble(value.toDouble()).toPlainText();
-    return value.toString();
+    if (value.typeId() != QMetaType::Double)
+        return value.toString();
+    // Qt writes a double such as 1000000 as "1e+06", which the terminal cannot read. A double
+    // holds four decimals exactly only below 2^53 / 10,000; a larger one is written with every
+    // digit it has instead of being rounded or cut to Fixed's range.
+    const double number = value.toDouble();
+    constexpr double fixedExact = 9007199254740992.0 / Fixed::Scale;
+    if (std::fabs(number) < fixedExact)
+        return Fixed::fromDouble(number).toPlainText();
+    return QString::number(number, 'f', QLocale::FloatingPointShortest);
 }
 
 QString NotNull(const QString& text) {
