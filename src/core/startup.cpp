@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <iterator>
+
 namespace mvpda {
 
 QString ConfigFile(const QString& root) {
@@ -29,6 +32,29 @@ std::optional<StartupError> PrepareConfig(const QString& root, DevicePaths& path
     const QString base = IniRead(config, CommonSection, QStringLiteral("dir"), DefaultBaseDir);
     paths = DerivePaths(root, base);
     return std::nullopt;
+}
+
+namespace {
+
+// Whether the native form of a device path lies within the device root, `..` resolved.
+bool liesWithin(const QString& root, const QString& devicePath) {
+    const QString top = QDir::cleanPath(QDir(root).absolutePath());
+    const QString path = QDir::cleanPath(QDir(root).absoluteFilePath(NativePath(root, devicePath)));
+    return path == top || path.startsWith(top + u'/');
+}
+
+} // namespace
+
+std::optional<QString> KeepWithinDeviceRoot(DevicePaths& paths) {
+    const QString derived[] = {paths.baseDir, paths.dataDir,      paths.logDir,      paths.userDir,
+                               paths.newDir,  paths.settingsFile, paths.databaseFile};
+    if (std::all_of(std::begin(derived), std::end(derived),
+                    [&](const QString& path) { return liesWithin(paths.root, path); }))
+        return std::nullopt;
+    const QString refused = paths.baseDir;
+    paths = DerivePaths(paths.root, DefaultBaseDir);
+    return QStringLiteral("config.ini의 dir = %1 은 기기 폴더 밖이라 쓰지 않고 %2 를 씁니다.")
+        .arg(refused, DefaultBaseDir);
 }
 
 std::optional<StartupError> CreateFolders(const DevicePaths& paths) {

@@ -70,34 +70,43 @@ void TFrmGetDb::saveChoices() {
 
 void TFrmGetDb::b_okClick() {
     PcLink& pc = link();
-    if (!pc.CheckServer())
+    if (!pc.CheckServer()) {
+        ui->Memo1->clear();
+        showLine(QStringLiteral("서버연결이 되지 않았음"));
         return;
+    }
     ui->Memo1->clear();
     for (const auto& [table, name] : Markers)
         marker(QLatin1String(name))->hide();
-    ui->b_ok->setEnabled(false);
 
-    const auto request = [&pc](const char* table) {
-        const QString code = catalogue::DownloadOf(QLatin1String(table)).request;
-        pc.SendFrame(code, code);
-    };
+    QStringList tables;
     const bool meat = !settings().mart_fg;
     if (ui->e_mm_item->isChecked())
-        request("mm_items");
+        tables << QStringLiteral("mm_items");
     if (meat && ui->e_id_mst->isChecked())
-        for (const char* table : {"ds_id_mst", "ds_big", "ds_yuk", "ds_sex"})
-            request(table);
+        tables << QStringLiteral("ds_id_mst") << QStringLiteral("ds_big")
+               << QStringLiteral("ds_yuk") << QStringLiteral("ds_sex");
     if (meat && ui->e_part_cd->isChecked())
-        request("ds_part");
+        tables << QStringLiteral("ds_part");
     if (ui->e_mm_com->isChecked())
-        request("mm_com");
+        tables << QStringLiteral("mm_com");
     if (meat && ui->e_mm_cust->isChecked())
-        request("mm_cust");
+        tables << QStringLiteral("mm_cust");
+    if (tables.isEmpty())
+        showLine(QStringLiteral("수신할 자료를 선택하세요."));
+    else
+        ui->b_ok->setEnabled(false);
+    terminal().download().Expect(tables);
+    for (const QString& table : std::as_const(tables)) {
+        const QString code = catalogue::DownloadOf(table).request;
+        pc.SendFrame(code, code);
+    }
 
     saveChoices();
     terminal().WriteSetting(QStringLiteral("db_get_dt"), QDateTime::currentDateTime().toString(
                                                              QStringLiteral("yyyy-MM-dd hh:mm")));
     terminal().LoadSettings();
+    ui->b_get_dt->setText(QStringLiteral("최종수신:") + settings().db_get_dt);
 }
 
 void TFrmGetDb::b_closeClick() {

@@ -13,6 +13,8 @@
 #include <QHash>
 #include <QKeyEvent>
 
+#include <iterator>
+
 namespace mvpda {
 
 namespace {
@@ -112,15 +114,43 @@ void TFrmToPc::FormShow() {
              {ui->b_Bargarn, ui->b_DelBargarn, ui->b_BarPrint, ui->b_DelBarPrint})
             button->hide();
     }
+    stackKindRows();
     ui->Memo1->clear();
     log(QStringLiteral("송신작업을 수행합니다."));
+}
+
+void TFrmToPc::stackKindRows() {
+    const std::pair<QToolButton*, QToolButton*> rows[] = {{ui->b_buy, ui->b_DelBuy},
+                                                          {ui->b_stock, ui->b_DelStock},
+                                                          {ui->b_sale, ui->b_DelSale},
+                                                          {ui->b_Bargarn, ui->b_DelBargarn},
+                                                          {ui->b_BarPrint, ui->b_DelBarPrint}};
+    const auto shapeOf = [this](const QToolButton* button) {
+        return findChild<QFrame*>(QStringLiteral("s_") + button->objectName().mid(2));
+    };
+    int top = shapeOf(ui->b_all)->y();
+    for (auto row = std::rbegin(rows); row != std::rend(rows); ++row) {
+        const bool shown = !row->first->isHidden();
+        for (QToolButton* button : {row->first, row->second}) {
+            QFrame* shape = shapeOf(button);
+            shape->setVisible(shown);
+            if (!shown)
+                continue;
+            shape->move(shape->x(), top - 1 - shape->height());
+            button->setGeometry(shape->geometry().adjusted(1, 1, -1, -1));
+        }
+        if (shown)
+            top = shapeOf(row->first)->y();
+    }
+    QRect log = ui->Memo1->geometry();
+    log.setBottom(top - 4);
+    ui->Memo1->setGeometry(log);
 }
 
 bool TFrmToPc::FormKeyDown(QKeyEvent* event) {
     if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
         return false;
-    if (!busy_)
-        close();
+    b_closeClick();
     return true;
 }
 
@@ -144,6 +174,11 @@ void TFrmToPc::busy(const std::function<void()>& work) {
     for (auto it = enabled.cbegin(); it != enabled.cend(); ++it)
         it.key()->setEnabled(it.value());
     busy_ = false;
+    if (closeAfterSend_) {
+        closeAfterSend_ = false;
+        ui->b_close->setEnabled(true);
+        close();
+    }
 }
 
 // Shipments sent from here end with the data the PC echoes as its acknowledgement.
@@ -258,9 +293,17 @@ void TFrmToPc::b_DelAllClick() {
     SkipDeleteQuestion = false;
 }
 
+// A send cannot be broken off halfway, so a close asked for meanwhile follows its end.
 void TFrmToPc::b_closeClick() {
-    if (!busy_)
+    if (!busy_) {
         close();
+        return;
+    }
+    if (closeAfterSend_)
+        return;
+    closeAfterSend_ = true;
+    ui->b_close->setEnabled(false);
+    log(QStringLiteral("송신이 끝나면 화면을 닫습니다."));
 }
 
 } // namespace mvpda

@@ -43,6 +43,8 @@ protected:
 
 private:
     void log(const QString& line);
+    // Stacks the rows of the kinds shown right above "전체 송신"; the log takes the room left.
+    void stackKindRows();
     // Runs the work with the send and delete buttons disabled, so that a second send cannot
     // share the first one's acknowledgement wait.
     void busy(const std::function<void()>& work);
@@ -52,6 +54,7 @@ private:
     std::unique_ptr<Ui::TFrmToPc> ui;
     bool SkipDeleteQuestion = false;
     bool busy_ = false;
+    bool closeAfterSend_ = false; // "닫    기" tapped during a send
 };
 
 } // namespace mvpda

@@ -33,6 +33,7 @@ private:
     void b_send_dataClick();
     void b_closeClick();
     void ShowCount();
+    void showSelectedSlip();
 
     std::unique_ptr<Ui::TFrmDs_sale_tt> ui;
 };

@@ -270,8 +270,12 @@ void TFrmSale::b_find_dataClick() {
 }
 
 void TFrmSale::b_cancelClick() {
-    if (!LastProdNo.isEmpty() && DeleteShipment(database(), keyOf(LastProdNo)))
-        ShowCount();
+    if (!LastProdNo.isEmpty()) {
+        if (DeleteShipment(database(), keyOf(LastProdNo)))
+            ShowCount();
+        else
+            ShowMsg(QStringLiteral("저장할 수 없습니다."), false);
+    }
     ui->e_find_cd->setFocus();
 }
 

@@ -145,7 +145,9 @@ void TFrmMain::closeEvent(QCloseEvent* event) {
         b_closeClick();
         return;
     }
-    QDialog::closeEvent(event);
+    // Not QDialog's: it closes through reject(), which the main menu ignores, and would refuse
+    // the close, and with it the application's quit.
+    event->accept();
 }
 
 void TFrmMain::TimerPcTimer() {

@@ -118,6 +118,7 @@ void TLookupForm::StringGrid1Click() {
         return;
     c_.code->setText(CellText(c_.StringGrid1, row, 0));
     c_.name->setText(CellText(c_.StringGrid1, row, 1));
+    c_.name->setCursorPosition(0); // a long name shows its start
 }
 
 void TLookupForm::b_firstClick() {

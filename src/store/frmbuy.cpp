@@ -60,8 +60,7 @@ TFrmBuy::TFrmBuy(Terminal& terminal, QWidget* parent)
 TFrmBuy::~TFrmBuy() = default;
 
 void TFrmBuy::FormShow() {
-    ui->b_com_nm->setText(settings().com_cd.isEmpty() ? QStringLiteral("거래처 미선택")
-                                                      : settings().com_nm);
+    showVendor();
     ui->b_buy_dt->setText(shared().Today);
     ClearEdits();
     ShowDayTotals();
@@ -156,6 +155,7 @@ void TFrmBuy::b_queryClick() {
     PrevCount = found->prevCount;
     ui->e_item_cd->setText(found->itemCd);
     ui->e_item_nm->setText(found->itemNm);
+    ui->e_item_nm->setCursorPosition(0); // a long name shows its start
     ui->e_cost_tt->setText(FormatMasterPrice(found->cost));
     ui->e_sale_tt->setText(FormatMasterPrice(found->masterSale));
     ui->e_stock_cc->setText(FormatAmount(found->stock));
@@ -177,7 +177,8 @@ void TFrmBuy::b_queryClick() {
 }
 
 void TFrmBuy::b_saveClick() {
-    if (ui->e_item_nm->text().isEmpty()) {
+    // Only a looked-up item is recorded: a name typed after "지움" names no item.
+    if (ui->e_item_cd->text().isEmpty()) {
         if (ShowMsg(QStringLiteral("먼저 상품을 검색하세요.."), false))
             ui->e_find_cd->setFocus();
         return;
@@ -254,11 +255,12 @@ void TFrmBuy::CommonFieid_Enter_(QLineEdit* edit) {
             edit->setText(*plain);
     // Queued, so that a tap placing the caret does not undo the selection.
     // The focus may have moved on meanwhile; a selection left behind would stay painted.
+    // Selected from the end back to the start, so that a long text shows its start.
     QMetaObject::invokeMethod(
         edit,
         [edit] {
             if (edit->hasFocus())
-                edit->selectAll();
+                edit->setSelection(int(edit->text().size()), -int(edit->text().size()));
         },
         Qt::QueuedConnection);
 }
@@ -313,10 +315,36 @@ void TFrmBuy::b_buy_dtClick() {
     ui->e_find_cd->setFocus();
 }
 
+// The list may choose another vendor or date for the whole program, or delete the purchase
+// looked up. The entry then shows the current vendor and date, and clears an item whose
+// recorded quantity no longer holds: a save would add it to the wrong row.
 void TFrmBuy::b_find_dataClick() {
+    const QString vendor = settings().com_cd;
+    const QString date = ui->b_buy_dt->text();
     shared().ScreenTitle = QStringLiteral("매입내역 조회");
     OpenScreen(terminal(), QStringLiteral("FrmBuy_view"));
+    showVendor();
+    ui->b_buy_dt->setText(shared().Today);
+    if (settings().com_cd != vendor || shared().Today != date || !lookupStillHolds()) {
+        ClearEdits();
+        ShowSip(false);
+    }
     ShowDayTotals();
+    ui->e_find_cd->setFocus();
+}
+
+bool TFrmBuy::lookupStillHolds() {
+    const QString itemCd = ui->e_item_cd->text();
+    if (itemCd.isEmpty())
+        return true;
+    const std::optional<PurchaseLookup> recorded =
+        LookupPurchase(database(), ui->b_buy_dt->text(), settings().com_cd, itemCd);
+    return recorded && recorded->prevCount == PrevCount;
+}
+
+void TFrmBuy::showVendor() {
+    ui->b_com_nm->setText(settings().com_cd.isEmpty() ? QStringLiteral("거래처 미선택")
+                                                      : settings().com_nm);
 }
 
 void TFrmBuy::b_webClick() {

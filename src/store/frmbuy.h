@@ -48,6 +48,8 @@ private:
     void b_closeClick();
     void ClearEdits();
     void ShowDayTotals();
+    void showVendor();
+    bool lookupStillHolds();
 
     bool enterPressed(QWidget* focused);
     // The number in the edit; a notice and no value when it does not hold one.

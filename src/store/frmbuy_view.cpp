@@ -27,6 +27,7 @@ constexpr int CodeRole = Qt::UserRole;
 constexpr int NameRole = Qt::UserRole + 1;
 
 const QString CRLF = QStringLiteral("\r\n");
+const QString CannotSave = QStringLiteral("저장할 수 없습니다.");
 
 // The item's own text: the text the style hands a delegate has its line breaks replaced.
 QStringList cellLines(const QModelIndex& index) {
@@ -199,8 +200,10 @@ void TFrmBuy_view::b_cancelClick() {
                      SelectedName + CRLF + CRLF + QStringLiteral("삭제하시겠습니까?"),
                  true))
         return;
-    if (!DeletePurchase(database(), {ui->b_buy_dt->text(), settings().com_cd, SelectedCode}))
+    if (!DeletePurchase(database(), {ui->b_buy_dt->text(), settings().com_cd, SelectedCode})) {
+        ShowMsg(CannotSave, false);
         return;
+    }
     ui->e_find_cd->clear();
     b_queryClick();
 }
@@ -213,8 +216,10 @@ void TFrmBuy_view::b_delete_allClick() {
                  true))
         return;
     // Every purchase of the date and vendor goes, whatever the filter shows.
-    if (!DeletePurchasesOf(database(), ui->b_buy_dt->text(), settings().com_cd))
+    if (!DeletePurchasesOf(database(), ui->b_buy_dt->text(), settings().com_cd)) {
+        ShowMsg(CannotSave, false);
         return;
+    }
     ui->e_find_cd->clear();
     b_queryClick();
 }

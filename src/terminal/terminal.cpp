@@ -26,6 +26,7 @@ Terminal::Terminal(QObject* parent)
       link_(database_, [this](const QString& text) { return log_.write(text); }),
       download_(database_, [this](const QString& text) { return log_.write(text); }) {
     link_.setDownloadHandler([this](const Frame& frame) { return download_.HandleFrame(frame); });
+    link_.setStreamEndHandler([this] { download_.ConnectionEnded(); });
 }
 
 Terminal::~Terminal() {
@@ -36,11 +37,14 @@ std::optional<Terminal::StartError> Terminal::Start(const QString& deviceRoot) {
     using Kind = StartError::Kind;
     if (const auto error = PrepareConfig(deviceRoot, paths_))
         return StartError{Kind::Failed, error->message};
+    const std::optional<QString> refusedBase = KeepWithinDeviceRoot(paths_);
     if (IsAlreadyRunning(deviceRoot, u"mvPDA"_s, instanceLock_))
         return StartError{Kind::AlreadyRunning, u"이미 실행 중입니다."_s};
     if (const auto error = CreateFolders(paths_))
         return StartError{Kind::Failed, error->message};
     log_.setFolder(NativePath(paths_.logDir));
+    if (refusedBase)
+        log_.write(*refusedBase);
     LoadSettings();
     shared_.Today = QDate::currentDate().toString(u"yyyy-MM-dd"_s);
     database_.setFile(NativePath(paths_.databaseFile));

@@ -47,6 +47,33 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(QDir(root()).filePath(QStringLiteral("MivoData"))).isDir());
     }
 
+    void baseOutsideTheDeviceRootIsNotUsed_data() {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("default") << "\\Flash Disk\\Mivo\\" << true;
+        QTest::newRow("up and down again, inside") << "\\Flash Disk\\..\\Mivo\\" << true;
+        QTest::newRow("without the backslash") << "\\Mivo" << true;
+        QTest::newRow("up past the root") << "\\..\\..\\..\\x\\" << false;
+        QTest::newRow("base itself above the root") << "\\x\\..\\.." << false;
+        QTest::newRow("native folder elsewhere")
+            << QDir::cleanPath(QDir::tempPath()) + QStringLiteral("/mvpda-elsewhere/") << false;
+    }
+    void baseOutsideTheDeviceRootIsNotUsed() {
+        QFETCH(QString, base);
+        QFETCH(bool, kept);
+        QVERIFY(IniWrite(ConfigFile(root()), CommonSection, QStringLiteral("dir"), base));
+        DevicePaths paths;
+        QVERIFY(!PrepareConfig(root(), paths));
+        const std::optional<QString> refused = KeepWithinDeviceRoot(paths);
+        QCOMPARE(!refused, kept);
+        QCOMPARE(paths.baseDir, kept ? base : DefaultBaseDir);
+        if (refused)
+            QVERIFY(refused->contains(base));
+        // config.ini keeps what it held.
+        QCOMPARE(IniRead(ConfigFile(root()), CommonSection, QStringLiteral("dir"), QString()),
+                 base);
+    }
+
     void nativeAbsoluteBaseIsUsedAsItIs() {
         const QString native = root() + QStringLiteral("/elsewhere/");
         QCOMPARE(NativePath(root(), native + QStringLiteral("Data/")),

@@ -1,3 +1,4 @@
+#include "link/base/frame.h"
 #include "link/linkscreens.h"
 #include "server/demodata.h"
 #include "server/schema.h"
@@ -21,6 +22,11 @@ namespace {
 
 const QStringList MasterTables = {u"mm_items"_s, u"ds_id_mst"_s, u"ds_big"_s, u"ds_yuk"_s,
                                   u"ds_sex"_s,   u"ds_part"_s,   u"mm_com"_s, u"mm_cust"_s};
+
+QStringList memo(QDialog* form) {
+    const QString text = control<QPlainTextEdit>(form, "Memo1")->toPlainText();
+    return text.isEmpty() ? QStringList() : text.split(u'\n');
+}
 
 qint64 count(Database& db, const QString& table) {
     db.OpenQuery(db.QySelect, QStringLiteral("select count(*) from ") + table);
@@ -102,12 +108,57 @@ private Q_SLOTS:
             QVERIFY(!control(form, "b_ok")->isEnabled());
             QVERIFY(device.settings().db_get_dt.startsWith(
                 QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
+            // The time just stored shows at once, not only when the screen opens again.
+            QCOMPARE(control<QAbstractButton>(form, "b_get_dt")->text(),
+                     QStringLiteral("최종수신:") + device.settings().db_get_dt);
             saveSnapshot(form, storeMode ? QStringLiteral("FrmGetDb-store")
                                          : QStringLiteral("FrmGetDb-meat"));
             tap(form, "b_close");
         });
         QVERIFY(OpenScreen(device.terminal(), QStringLiteral("FrmGetDb")));
         QVERIFY(!device.terminal().download().screenOpen());
+    }
+
+    void unreachablePcIsSaid() {
+        ScriptedPeer peer; // connects, but answers no probe
+        start(peer.port(), true);
+        onShown(QStringLiteral("FrmGetDb"), [&](QDialog* form) {
+            tap(form, "b_ok");
+            QCOMPARE(memo(form), QStringList{u"서버연결이 되지 않았음"_s});
+            QVERIFY(control(form, "b_ok")->isEnabled());
+            tap(form, "b_close");
+        });
+        OpenScreen(device.terminal(), QStringLiteral("FrmGetDb"));
+        QCOMPARE(peer.frames().filter(QRegularExpression(QStringLiteral("^x(0|1)"))),
+                 QStringList());
+    }
+
+    void connectionLostMidDownloadIsSaid() {
+        ScriptedPeer peer;
+        peer.answerProbes();
+        peer.answer(
+            QStringLiteral("x09"),
+            BuildFrame("x10", "3") +
+                BuildFrame("x12",
+                           RowData({u"000001"_s, u"A"_s, u""_s, u""_s, u""_s, u""_s}).toLatin1()));
+        start(peer.port(), true);
+        onShown(QStringLiteral("FrmGetDb"), [&](QDialog* form) {
+            control<QCheckBox>(form, "e_mm_item")->setChecked(false);
+            control<QCheckBox>(form, "e_mm_com")->setChecked(true);
+            tap(form, "b_ok");
+            QTRY_COMPARE(memo(form), QStringList{u"거래처 마스타 >> total:3"_s});
+            QVERIFY(!control(form, "b_ok")->isEnabled());
+            peer.socket->abort();
+            QTRY_VERIFY(control(form, "b_ok")->isEnabled());
+            QCOMPARE(memo(form), (QStringList{u"거래처 마스타 >> total:3"_s,
+                                              u"거래처 마스타 >> 저장 안됨 (1/3)"_s,
+                                              u"PC 연결이 끊어져 수신이 중단되었습니다."_s,
+                                              u"----------------------------"_s}));
+            saveSnapshot(form, QStringLiteral("FrmGetDb-connection-lost"));
+            tap(form, "b_close");
+        });
+        OpenScreen(device.terminal(), QStringLiteral("FrmGetDb"));
+        QCOMPARE(count(device.db(), QStringLiteral("mm_com")), 0);
     }
 
     void enterClosesWithoutSavingTheChoices() {
@@ -133,7 +184,7 @@ private Q_SLOTS:
         QVERIFY(server::CreateServerSchema(serverDb));
         QCOMPARE(server::LoadDemoData(serverDb, 40, QDate::currentDate()),
                  server::DemoLoad::Loaded);
-        server::Server pc(serverDb, [](const QString&) {});
+        server::Server pc(serverDir.filePath(QStringLiteral("server.db")), [](const QString&) {});
         QVERIFY(pc.listen(QHostAddress::LocalHost, 0));
         start(pc.port(), false);
 

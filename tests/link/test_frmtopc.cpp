@@ -7,9 +7,14 @@
 #include "support/testsql.h"
 #include "support/uidriver.h"
 
+#include <QFrame>
+#include <QImage>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
+
+#include <algorithm>
 
 using namespace mvpda;
 using namespace Qt::StringLiterals;
@@ -18,6 +23,18 @@ namespace {
 
 QStringList memo(QDialog* form) {
     return control<QPlainTextEdit>(form, "Memo1")->toPlainText().split(u'\n');
+}
+
+// Whether the button's text is drawn in the red of the delete buttons.
+bool drawnRed(QWidget* button) {
+    const QImage image = button->grab().toImage();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.red() - std::max(pixel.green(), pixel.blue()) > 60)
+                return true;
+        }
+    return false;
 }
 
 } // namespace
@@ -193,15 +210,88 @@ private Q_SLOTS:
         execSql(db(), QStringLiteral(
                           "insert into co_stock values ('2026-12-15','P1','09:00:00','0','1')"));
         bool disabledDuringWait = false;
+        bool redDuringWait = true;
         onScreen([&](QDialog* form) {
+            QVERIFY(drawnRed(control(form, "b_DelStock")));
             QTimer::singleShot(250, form, [&] {
                 disabledDuringWait = !control(form, "b_stock")->isEnabled() &&
                                      !control(form, "b_DelStock")->isEnabled();
+                // A disabled delete button does not look like one that can be tapped.
+                redDuringWait = drawnRed(control(form, "b_DelStock"));
+                saveSnapshot(form, QStringLiteral("FrmToPc-sending"));
             });
             tap(form, "b_stock");
             QVERIFY(control(form, "b_stock")->isEnabled());
         });
         QVERIFY(disabledDuringWait);
+        QVERIFY(!redDuringWait);
+    }
+
+    // "닫    기" during a send is not lost: the button shows that closing waits, and the screen
+    // closes once the send has ended.
+    void closeTappedDuringASendFollowsItsEnd() {
+        start(false);
+        device.terminal().link().setAckWaitMs(1500);
+        execSql(db(), QStringLiteral(
+                          "insert into co_stock values ('2026-12-15','P1','09:00:00','0','1')"));
+        bool waiting = false;
+        bool closedAtTheEnd = false;
+        QStringList lines;
+        onShown(QStringLiteral("FrmToPc"), [&](QDialog* form) {
+            QTimer::singleShot(300, form, [&, form] {
+                tap(form, "b_close");
+                waiting = form->isVisible() && !control(form, "b_close")->isEnabled();
+                saveSnapshot(form, QStringLiteral("FrmToPc-close-waits"));
+                tap(form, "b_close"); // a second tap changes nothing
+            });
+            tap(form, "b_stock");
+            closedAtTheEnd = !form->isVisible();
+            lines = memo(form);
+            if (form->isVisible())
+                form->reject();
+        });
+        QVERIFY(OpenScreen(device.terminal(), QStringLiteral("FrmToPc")));
+        QVERIFY(waiting);
+        QVERIFY(closedAtTheEnd);
+        QCOMPARE(lines,
+                 (QStringList{u"송신작업을 수행합니다."_s, u"송신이 끝나면 화면을 닫습니다."_s,
+                              u"재고(1건) >> 전송 실패.."_s}));
+    }
+
+    // The kinds a mode does not send leave no empty boxes: the rows shown stand together above
+    // "전체 송신", and the log takes the room.
+    void hiddenKindsLeaveNoEmptyBoxes_data() {
+        QTest::addColumn<bool>("storeMode");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("store mode") << true << 4;
+        QTest::newRow("meat mode") << false << 3;
+    }
+    void hiddenKindsLeaveNoEmptyBoxes() {
+        QFETCH(bool, storeMode);
+        QFETCH(int, rows);
+        start(storeMode);
+        onScreen([&](QDialog* form) {
+            QList<int> rowTops;
+            for (QFrame* shape :
+                 form->findChildren<QFrame*>(QRegularExpression(QStringLiteral("^s_")))) {
+                QWidget* button = control(form, qPrintable(u"b_"_s + shape->objectName().mid(2)));
+                QVERIFY2(shape->isVisible() == button->isVisible(),
+                         qPrintable(shape->objectName()));
+                if (shape->isVisible() && shape->objectName() != QLatin1String("s_close") &&
+                    shape->objectName() != QLatin1String("s_all") &&
+                    shape->objectName() != QLatin1String("s_DelAll") &&
+                    !rowTops.contains(shape->y()))
+                    rowTops << shape->y();
+            }
+            std::sort(rowTops.begin(), rowTops.end());
+            QCOMPARE(rowTops.size(), rows);
+            const int allTop = control(form, "s_all")->y();
+            for (int i = 0; i < rowTops.size(); ++i)
+                QCOMPARE(rowTops[i], allTop - 31 * (rows - i));
+            QVERIFY(control(form, "Memo1")->geometry().bottom() < rowTops.first());
+            saveSnapshot(form, storeMode ? QStringLiteral("FrmToPc-store-rows")
+                                         : QStringLiteral("FrmToPc-meat"));
+        });
     }
 
     void serverUnreachable() {

@@ -107,6 +107,55 @@ private Q_SLOTS:
         feed(frame(codes::from_pc::VendorsEnd, QStringLiteral("x11")));
         QCOMPARE(scalar(QStringLiteral("select com_cd from mm_com")), QStringLiteral("OLD"));
         QCOMPARE(view.requestEnabled.value(0), true);
+        // It ends on the screen as every other master does.
+        QCOMPARE(view.done, QStringList{QStringLiteral("mm_com")});
+        QCOMPARE(view.lines,
+                 (QStringList{u"거래처 마스타 >> saving.."_s, u"거래처 마스타 >> ok.."_s,
+                              u"----------------------------"_s}));
+    }
+
+    void connectionEndedMidDownloadSaysWhatDidNotArrive_data() {
+        QTest::addColumn<int>("vendorsBeforeTheEnd"); // -1: the vendors had not started
+        QTest::addColumn<QStringList>("lines");
+        const QString lost = u"PC 연결이 끊어져 수신이 중단되었습니다."_s;
+        const QString rule = u"----------------------------"_s;
+        QTest::newRow("in the middle of a master")
+            << 1
+            << QStringList{u"거래처 마스타 >> total:3"_s, u"거래처 마스타 >> 저장 안됨 (1/3)"_s,
+                           lost, u"수신 안됨: 상품마스타"_s, rule};
+        QTest::newRow("before any master started")
+            << -1 << QStringList{lost, u"수신 안됨: 거래처 마스타, 상품마스타"_s, rule};
+    }
+    void connectionEndedMidDownloadSaysWhatDidNotArrive() {
+        QFETCH(int, vendorsBeforeTheEnd);
+        QFETCH(QStringList, lines);
+        download->Expect({u"mm_com"_s, u"mm_items"_s, u"ds_big"_s});
+        if (vendorsBeforeTheEnd >= 0) {
+            feed(frame(codes::from_pc::VendorsStart, QStringLiteral("3")));
+            vendors(vendorsBeforeTheEnd);
+        }
+        download->ConnectionEnded();
+        QCOMPARE(view.lines, lines);
+        QCOMPARE(view.requestEnabled.last(), true);
+        QCOMPARE(scalar(QStringLiteral("select com_cd from mm_com")), QStringLiteral("OLD"));
+        QVERIFY(view.done.isEmpty());
+        // Rows still arriving from the old stream store nothing; a second end says nothing.
+        view.lines.clear();
+        vendors(2);
+        download->ConnectionEnded();
+        QVERIFY(view.lines.isEmpty());
+    }
+
+    void connectionEndedAfterEverythingArrivedSaysNothing() {
+        download->Expect({u"mm_com"_s});
+        feed(frame(codes::from_pc::VendorsStart, QStringLiteral("1")));
+        vendors(1);
+        feed(frame(codes::from_pc::VendorsEnd, QStringLiteral("x11")));
+        view.lines.clear();
+        view.requestEnabled.clear();
+        download->ConnectionEnded();
+        QVERIFY(view.lines.isEmpty());
+        QVERIFY(view.requestEnabled.isEmpty());
     }
 
     void secondStartAbandonsTheFirst() {

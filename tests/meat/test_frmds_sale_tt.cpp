@@ -163,7 +163,7 @@ private Q_SLOTS:
             QCOMPARE(text(form, "b_cust_nm"), QStringLiteral("한우명가"));
             QTableWidget* list = grid(form);
             const QStringList headings = {u"일자"_s,   u"구분"_s, u"육종"_s,
-                                          u"부위명"_s, u"중량"_s, u"prod_no"_s};
+                                          u"부위명"_s, u"중량"_s, u"전표번호"_s};
             for (int column = 0; column < 6; ++column)
                 QCOMPARE(list->horizontalHeaderItem(column)->text(), headings[column]);
             QCOMPARE(list->horizontalHeader()->font().pointSize(), 9);
@@ -190,6 +190,39 @@ private Q_SLOTS:
             saveSnapshot(form, Form);
         });
         QCOMPARE(device.logFiles(), QStringList());
+    }
+
+    // Long kind, sub-kind and part names wrap within their row; the date, the names and the
+    // weight read whole without scrolling sideways, and the selected line's slip shows whole
+    // below the list.
+    void longNamesAndTheSlipReadWhole() {
+        execSql(db(), QStringLiteral("update ds_big set big_nm = '한우 부분육'"));
+        execSql(db(), QStringLiteral("update ds_yuk set yuk_nm = '한우 거세 부분육'"));
+        execSql(db(), QStringLiteral("update ds_part set part_nm = '앞다리 사태'"));
+        onList([](QDialog* form) {
+            saveSnapshot(form, Form + QStringLiteral("-long-names"));
+            QTableWidget* list = grid(form);
+            const int padding = 3; // the cell's text margin on either side
+            for (int row = 0; row < list->rowCount(); ++row)
+                for (int column = 0; column < 5; ++column) {
+                    QTableWidgetItem* item = list->item(row, column);
+                    const QRect cell = list->visualItemRect(item);
+                    QVERIFY(cell.right() < list->viewport()->width());
+                    // Each word on one line, and room for as many lines as the name takes.
+                    const QFontMetrics metrics = list->fontMetrics();
+                    for (const QString& word : item->text().split(u' '))
+                        QVERIFY2(metrics.horizontalAdvance(word) <= cell.width() - 2 * padding,
+                                 qPrintable(word));
+                    QVERIFY2(metrics.boundingRect(cell.adjusted(padding, 0, -padding, 0),
+                                                  Qt::TextWordWrap, item->text())
+                                     .height() <= cell.height(),
+                             qPrintable(item->text()));
+                }
+            QCOMPARE(text(form, "L_prod_no"), QStringLiteral("전표 : ") + line(form, 0)[5]);
+            const int other = rowOf(form, Day, OtherFirm);
+            tapGridRow(list, other);
+            QCOMPARE(text(form, "L_prod_no"), QStringLiteral("전표 : ") + OtherFirm);
+        });
     }
 
     void customerFromTheLookup_data() {
@@ -359,10 +392,24 @@ private Q_SLOTS:
                     QStringLiteral("create temp trigger keep_sales before delete on co_sale begin "
                                    "select raise(abort, 'kept'); end"));
             tapGridRow(grid(form), rowOf(form, Day, Slip));
-            tap(form, "b_cancel");
-            answerQuestion(true);
+            {
+                NextMessage said;
+                tap(form, "b_cancel");
+                QCOMPARE(said.text(), QStringLiteral("저장할 수 없습니다."));
+            }
+            QCOMPARE(lines(form), (QList<QStringList>{EarlierSlipLine, SlipLine, OtherFirmLine}));
+            QString said;
+            onShown(QStringLiteral("FrmMsg"), [&](QDialog* question) {
+                tap(question, "b_ok");
+                onShown(QStringLiteral("FrmMsg"), [&](QDialog* notice) {
+                    said = control<QPlainTextEdit>(notice, "MemoMsg")->toPlainText();
+                    tap(notice, "b_ok");
+                });
+            });
             tap(form, "b_delete_all");
+            QCOMPARE(said, QStringLiteral("저장할 수 없습니다."));
             QCOMPARE(grid(form)->rowCount(), 3);
+            QCOMPARE(text(form, "L_cnt"), QStringLiteral("건수:3   중량:14.34"));
             execSql(db(), QStringLiteral("drop trigger keep_sales"));
             QCOMPARE(device.logFiles().size(), 1);
         });

@@ -306,6 +306,22 @@ private Q_SLOTS:
                  QStringList{first});
     }
 
+    void cancelLastThatFailsIsSaid() {
+        start();
+        const QString slip = todaysSlip("210001", "012340", 1);
+        onSale([&](QDialog* form) {
+            scan(form, slip);
+            execSql(db(), QStringLiteral("create temp trigger keep_sales before delete on co_sale "
+                                         "begin select raise(abort, 'kept'); end"));
+            NextMessage said;
+            tap(form, "b_cancel");
+            QCOMPARE(said.text(), QStringLiteral("저장할 수 없습니다."));
+            QCOMPARE(text(form, "L_SaleCnt"), QStringLiteral("1 건").rightJustified(10));
+            execSql(db(), QStringLiteral("drop trigger keep_sales"));
+        });
+        QCOMPARE(queryRows(db(), QStringLiteral("select prod_no from co_sale")), QStringList{slip});
+    }
+
     void theLiveCheckDecides_data() {
         QTest::addColumn<QByteArray>("reply"); // empty: the PC stays silent
         QTest::addColumn<QString>("code");

@@ -5,6 +5,7 @@
 #include "support/scriptedpeer.h"
 #include "support/testdevice.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QTest>
 #include <QToolButton>
@@ -93,6 +94,26 @@ private Q_SLOTS:
         click(&main, "b_close");
         QVERIFY(asked.contains(QStringLiteral("종료하시겠습니까?")));
         QVERIFY(main.isVisible());
+    }
+
+    // "확인" on the end question ends the program: the main menu closes and the application's
+    // event loop, run here as the program runs it, returns.
+    void endQuestionAnsweredYesEndsTheProgram() {
+        setting("mart_fg", QStringLiteral("1"));
+        TFrmMain main(device->terminal(), device->root());
+        CreateCommonDialogs(device->terminal());
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        whenShown(QStringLiteral("FrmMsg"), [](QDialog* msg) {
+            QTest::mouseClick(msg->findChild<QWidget*>(QStringLiteral("b_ok")), Qt::LeftButton);
+        });
+        QTimer::singleShot(0, &main, [&main] { click(&main, "b_close"); });
+        QTimer stillRunning; // ends the loop with another status if the program keeps running
+        stillRunning.setSingleShot(true);
+        connect(&stillRunning, &QTimer::timeout, this, [] { QCoreApplication::exit(99); });
+        stillRunning.start(10000);
+        QCOMPARE(QApplication::exec(), 0);
+        QVERIFY(!main.isVisible());
     }
 
     void titleBarFollowsTheServer() {

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -181,6 +182,23 @@ private Q_SLOTS:
             QCOMPARE(b_ok->text(), QStringLiteral("선택"));
             QCOMPARE(QApplication::focusWidget(), searchEdit(form));
             saveSnapshot(form, lookup.form + QStringLiteral("-choosing"));
+        });
+    }
+
+    // The chosen code and name read whole or from their start at 240 x 340.
+    void chosenCodeAndNameRead_data() { listsEveryRowByName_data(); }
+    void chosenCodeAndNameRead() {
+        const Lookup& lookup = current();
+        setRows(lookup, {{u"100001"_s, u"가나다라마바사아자차카타파하"_s}});
+        openLookup(lookup, true, [&](QDialog* form) {
+            auto* code = control<QLineEdit>(form, lookup.codeEdit);
+            QCOMPARE(code->text(), QStringLiteral("100001"));
+            const int frame =
+                code->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, code);
+            QVERIFY(code->fontMetrics().horizontalAdvance(code->text()) + 2 * 2 + 2 * frame <=
+                    code->contentsRect().width());
+            QCOMPARE(control<QLineEdit>(form, lookup.nameEdit)->cursorPosition(), 0);
+            saveSnapshot(form, lookup.form + QStringLiteral("-six-digits"));
         });
     }
 

@@ -2,6 +2,7 @@
 #include "shell/frmmain.h"
 #include "shell/screens.h"
 #include "store/frmbuy.h"
+#include "store/storescreens.h"
 #include "support/scriptedpeer.h"
 #include "support/snapshot.h"
 #include "support/testdevice.h"
@@ -106,6 +107,7 @@ class TestFrmBuy : public QObject {
     }
 
 private Q_SLOTS:
+    void initTestCase() { RegisterStoreScreens(); }
     void init() {
         peer = std::make_unique<ScriptedPeer>();
         peer->answerProbes();
@@ -315,6 +317,101 @@ private Q_SLOTS:
         });
         QCOMPARE(queryRows(db(), QStringLiteral("select count(*) from tt_buy")),
                  QStringList{u"0"_s});
+    }
+
+    // After "지움" the item is gone, whatever name is typed: nothing is recorded for no item.
+    void saveAfterClearingWithANameTypedIsRefused() {
+        start();
+        pcKnows(Code);
+        onBuy([&](QDialog* form) {
+            scan(form, Code);
+            tap(form, "b_delete");
+            QLineEdit* name = edit(form, "e_item_nm");
+            QTest::mouseClick(name, Qt::LeftButton);
+            typeText(name, QStringLiteral("수제 소시지"));
+            QLineEdit* count = edit(form, "e_buy_cnt");
+            QTest::mouseClick(count, Qt::LeftButton);
+            typeText(count, QStringLiteral("3"));
+            NextMessage said;
+            QTest::keyClick(count, Qt::Key_Return);
+            QCOMPARE(said.text(), QStringLiteral("먼저 상품을 검색하세요.."));
+            QCOMPARE(focusName(), QStringLiteral("e_find_cd"));
+        });
+        for (const char* table : {"tt_buy", "mm_new_items"})
+            QCOMPARE(
+                queryRows(db(), QStringLiteral("select count(*) from ") + QLatin1String(table)),
+                QStringList{u"0"_s});
+    }
+
+    // The purchase list can choose another vendor for the whole program or delete the purchase
+    // looked up. Back on the entry, what is shown is what a save records.
+    void entryAfterTheListFollowsWhatItChanged_data() {
+        QTest::addColumn<QString>("inTheList");
+        QTest::addColumn<QString>("vendorShown");
+        QTest::addColumn<bool>("entryKept");
+        QTest::addColumn<QStringList>("recorded"); // after 2 more are bought
+        QTest::newRow("vendor changed")
+            << "vendor"
+            << "다온유통" << false << QStringList{u"000101|3"_s, u"000202|2"_s};
+        QTest::newRow("looked-up purchase deleted")
+            << "delete"
+            << "한빛상회" << false << QStringList{u"000101|2"_s};
+        QTest::newRow("only looked at") << ""
+                                        << "한빛상회" << true << QStringList{u"000101|5"_s};
+    }
+    void entryAfterTheListFollowsWhatItChanged() {
+        QFETCH(QString, inTheList);
+        QFETCH(QString, vendorShown);
+        QFETCH(bool, entryKept);
+        QFETCH(QStringList, recorded);
+        start();
+        execSql(db(), QStringLiteral("insert into mm_com (com_cd, com_nm) values ('000101', "
+                                     "'한빛상회'), ('000202', '다온유통')"));
+        pcKnows(Code);
+        onBuy([&](QDialog* form) {
+            scan(form, Code);
+            buy(form, QStringLiteral("1250"), QStringLiteral("3"));
+            scan(form, Code);
+            onShown(QStringLiteral("FrmBuy_view"), [&](QDialog* list) {
+                if (inTheList == QLatin1String("vendor")) {
+                    onShown(QStringLiteral("FrmMm_com"), [](QDialog* lookup) {
+                        typeText(control<QLineEdit>(lookup, "e_find_cd"), QStringLiteral("000202"));
+                        tap(lookup, "b_ok");
+                    });
+                    tap(list, "b_com_nm");
+                } else if (inTheList == QLatin1String("delete")) {
+                    answerQuestion(true);
+                    tap(list, "b_cancel");
+                }
+                tap(list, "b_close");
+            });
+            tap(form, "b_find_data");
+            QCOMPARE(control<QAbstractButton>(form, "b_com_nm")->text(), vendorShown);
+            QCOMPARE(edit(form, "e_item_nm")->text(),
+                     entryKept ? QStringLiteral("서울우유 1L") : QString());
+            QCOMPARE(focusName(), QStringLiteral("e_find_cd"));
+            saveSnapshot(form, QStringLiteral("FrmBuy-after-list"));
+            if (!entryKept)
+                scan(form, Code);
+            else
+                edit(form, "e_buy_pp")->setFocus();
+            buy(form, QStringLiteral("1250"), QStringLiteral("2"));
+        });
+        QCOMPARE(
+            queryRows(db(), QStringLiteral("select com_cd, buy_cnt from tt_buy order by com_cd")),
+            recorded);
+    }
+
+    void longNameShowsItsStart() {
+        start();
+        const QString name = QStringLiteral("매일우유 오리지널 저지방 고칼슘 1000ml 기획팩");
+        pcKnows(Code, name);
+        onBuy([&](QDialog* form) {
+            scan(form, Code);
+            QCOMPARE(edit(form, "e_item_nm")->text(), name);
+            QCOMPARE(edit(form, "e_item_nm")->cursorPosition(), 0);
+            saveSnapshot(form, QStringLiteral("FrmBuy-long-name"));
+        });
     }
 
     void lettersInANumberFieldWriteNothing_data() {

@@ -141,7 +141,7 @@ private Q_SLOTS:
             QCOMPARE(labelText(form, "L_title"), QStringLiteral("매입내역 조회"));
             QCOMPARE(control<QToolButton>(form, "b_buy_dt")->text(), Day);
             QCOMPARE(control<QToolButton>(form, "b_com_nm")->text(), VendorName);
-            QCOMPARE(grid(form)->horizontalHeaderItem(0)->text(), QStringLiteral("item_nm"));
+            QCOMPARE(grid(form)->horizontalHeaderItem(0)->text(), QStringLiteral("매입 내역"));
             QCOMPARE(codes(form), (QStringList{Choco, Milk}));
             QCOMPARE(lines(form, 1),
                      (QStringList{u"바코드 : 8801111000011"_s, u"상품명 : 하늘우유"_s,
@@ -238,6 +238,31 @@ private Q_SLOTS:
         QCOMPARE(purchases(Day, Vendor), qint64(0));
         QCOMPARE(purchases(Day, OtherVendor), qint64(1));
         QCOMPARE(purchases(NextDay, Vendor), qint64(1));
+    }
+
+    // A delete the database refuses is said, and the list stays as it was.
+    void failedDeletesAreSaid() {
+        buy(Day, Vendor, Milk, 1500, 2);
+        buy(Day, Vendor, Choco, 1200, 1);
+        execSql(db(), QStringLiteral("create temp trigger keep_buys before delete on tt_buy "
+                                     "begin select raise(abort, 'kept'); end"));
+        QStringList said;
+        onList([&](QDialog* form) {
+            for (const char* button : {"b_cancel", "b_delete_all"}) {
+                onShown(QStringLiteral("FrmMsg"), [&](QDialog* question) {
+                    tap(question, "b_ok");
+                    onShown(QStringLiteral("FrmMsg"), [&](QDialog* notice) {
+                        said << control<QPlainTextEdit>(notice, "MemoMsg")->toPlainText();
+                        tap(notice, "b_ok");
+                    });
+                });
+                tap(form, button);
+                QCOMPARE(codes(form), (QStringList{Choco, Milk}));
+                QCOMPARE(labelText(form, "L_Cnt"), QStringLiteral("합계:4,200   건수:2"));
+            }
+        });
+        QCOMPARE(said, (QStringList{u"저장할 수 없습니다."_s, u"저장할 수 없습니다."_s}));
+        QCOMPARE(purchases(Day, Vendor), qint64(2));
     }
 
     // The delete buttons act on the date shown, so choosing a date lists its purchases at once.

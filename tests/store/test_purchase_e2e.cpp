@@ -57,7 +57,7 @@ private Q_SLOTS:
         QVERIFY(server::CreateServerSchema(serverDb));
         QCOMPARE(server::LoadDemoData(serverDb, 40, QDate::currentDate()),
                  server::DemoLoad::Loaded);
-        server::Server pc(serverDb, [](const QString&) {});
+        server::Server pc(serverDir.filePath(QStringLiteral("server.db")), [](const QString&) {});
         QVERIFY(pc.listen(QHostAddress::LocalHost, 0));
 
         QVERIFY(device.writeSettings({{"srv_port", QString::number(pc.port())},

@@ -1,9 +1,12 @@
+#include "core/ini.h"
+#include "core/startup.h"
 #include "support/testdevice.h"
 #include "support/testsql.h"
 
 #include <QDate>
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace mvpda;
@@ -59,6 +62,29 @@ private Q_SLOTS:
         QCOMPARE(refused->message, QStringLiteral("이미 실행 중입니다."));
         QVERIFY(!QFileInfo::exists(newFolder));
         QVERIFY(device.db().TableExists(QStringLiteral("co_sale")));
+    }
+
+    // A `dir` leading out of the device root creates nothing there: the default base folder is
+    // used and the log says why; config.ini keeps what it held.
+    void baseFolderOutsideTheRootFallsBackToTheDefault() {
+        QTemporaryDir outer;
+        const QString root = QDir(outer.path()).filePath(QStringLiteral("device"));
+        const QString escape = QStringLiteral("\\..\\escaped\\");
+        QVERIFY(QDir().mkpath(root));
+        QVERIFY(IniWrite(ConfigFile(root), CommonSection, QStringLiteral("dir"), escape));
+        Terminal terminal;
+        QVERIFY(!terminal.Start(root));
+        QVERIFY(!QFileInfo::exists(QDir(outer.path()).filePath(QStringLiteral("escaped"))));
+        QCOMPARE(terminal.paths().baseDir, DefaultBaseDir);
+        QVERIFY(QFileInfo::exists(
+            QDir(root).filePath(QStringLiteral("Flash Disk/Mivo/Data/mvPda.db"))));
+        QCOMPARE(IniRead(ConfigFile(root), CommonSection, QStringLiteral("dir"), QString()),
+                 escape);
+        QFile log(QDir(root).filePath(QStringLiteral("Flash Disk/Mivo/Log/")) +
+                  QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) +
+                  QStringLiteral(".log"));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(log.readAll()).contains(escape));
     }
 
     void unusableRootFails() {

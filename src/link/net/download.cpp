@@ -47,9 +47,35 @@ bool MasterDownload::HandleFrame(const Frame& frame) {
     return false;
 }
 
+void MasterDownload::Expect(const QStringList& tables) {
+    expected_.clear();
+    for (const QString& table : tables)
+        expected_ << &catalogue::DownloadOf(table);
+}
+
+void MasterDownload::ConnectionEnded() {
+    if (!loading_ && expected_.isEmpty())
+        return;
+    abandon();
+    QStringList missing;
+    for (const Master* master : std::as_const(expected_))
+        if (!master->title.isEmpty())
+            missing << master->title;
+    expected_.clear();
+    emptyAnnounced_ = false;
+    show([&](DownloadView& v) {
+        v.showLine(u"PC 연결이 끊어져 수신이 중단되었습니다."_s);
+        if (!missing.isEmpty())
+            v.showLine(u"수신 안됨: %1"_s.arg(missing.join(u", "_s)));
+        v.showLine(Rule);
+        v.setRequestEnabled(true);
+    });
+}
+
 void MasterDownload::abandon() {
     if (!loading_)
         return;
+    expected_.removeAll(loading_);
     if (!loading_->title.isEmpty())
         show([&](DownloadView& v) {
             v.showLine(
@@ -162,11 +188,16 @@ void MasterDownload::row(const Master& master, const Frame& frame) {
 }
 
 void MasterDownload::end(const Master& master) {
+    expected_.removeAll(&master);
     if (emptyAnnounced_ && !loading_ && master.counted) {
+        // Nothing was announced: the table keeps its rows, and the screen shows the master
+        // ending as every other one does.
         emptyAnnounced_ = false;
         show([&](DownloadView& v) {
-            v.showLine(u"%1 >> ok.."_s.arg(LoadName));
+            v.showLine(u"%1 >> saving.."_s.arg(LoadName));
             v.showDone(master);
+            v.showLine(u"%1 >> ok.."_s.arg(LoadName));
+            v.showLine(Rule);
         });
         return;
     }

@@ -39,6 +39,12 @@ public:
     bool screenOpen() const { return view_ != nullptr; }
     // True when the frame belongs to a download.
     bool HandleFrame(const Frame& frame);
+    // The masters the download screen has just asked for (by table); each is expected until
+    // its end frame.
+    void Expect(const QStringList& tables);
+    // The connection ended with every frame it brought worked off: a master still arriving or
+    // expected will not come. The screen is told and may ask again.
+    void ConnectionEnded();
 
 private:
     using Master = catalogue::Download;
@@ -58,6 +64,7 @@ private:
     Database::Logger log_;
     DownloadView* view_ = nullptr;
     const Master* loading_ = nullptr;
+    QList<const Master*> expected_;
     bool emptyAnnounced_ = false;
     QString LoadName;
     int LoadTotal = 0;

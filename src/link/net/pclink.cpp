@@ -64,11 +64,13 @@ void PcLink::Connect(const QString& host, const QString& port) {
 }
 
 void PcLink::MySocketConnect() {
+    markStreamEnd();
     connected_ = true;
     Q_EMIT connectionChanged(true);
 }
 
 void PcLink::MySocketDisconnect() {
+    markStreamEnd();
     connected_ = false;
     Q_EMIT connectionChanged(false);
 }
@@ -77,6 +79,16 @@ void PcLink::MySocketReceive() {
     const QByteArray chunk = MySocket.readAll();
     if (!chunk.isEmpty())
         ReceiveQueue.enqueue(chunk);
+}
+
+// What a connection left half-received must not run into the next connection's first frame.
+// The frames it completed before its end are still worked off, in order, so the mark goes into
+// the queue as an empty chunk (a received chunk is never empty).
+void PcLink::markStreamEnd() {
+    if (MySocket.bytesAvailable() > 0)
+        MySocketReceive();
+    if (ReceiveQueue.isEmpty() || !ReceiveQueue.last().isEmpty())
+        ReceiveQueue.enqueue(QByteArray());
 }
 
 bool PcLink::SendToPc(const QByteArray& frame) {
@@ -165,7 +177,13 @@ void PcLink::ProcessReceiveQueue() {
         if (QueueBusy)
             return;
         QueueBusy = true;
-        if (!ReceiveBuffer.append(ReceiveQueue.dequeue()) && log_)
+        const QByteArray chunk = ReceiveQueue.dequeue();
+        if (chunk.isEmpty()) {
+            dropPartialFrame();
+            QueueBusy = false;
+            continue;
+        }
+        if (!ReceiveBuffer.append(chunk) && log_)
             log_(u"수신 오류: 프레임 끝(ETX) 없이 1MiB를 넘은 수신 데이타를 버렸습니다."_s);
         while (const auto piece = ReceiveBuffer.CutFrame()) {
             if (const auto frame = ParseFrame(*piece, &FromCp949))
@@ -185,6 +203,12 @@ void PcLink::ProcessReceiveQueue() {
             return;
         }
     }
+}
+
+void PcLink::dropPartialFrame() {
+    ReceiveBuffer.clear();
+    if (streamEndHandler_)
+        streamEndHandler_();
 }
 
 // The answer replaces the row of its key (or the table's only row) in one transaction, so a

@@ -74,6 +74,10 @@ public:
     // Master downloads are handled elsewhere; the handler returns true for the codes it takes.
     using FrameHandler = std::function<bool(const Frame&)>;
     void setDownloadHandler(FrameHandler handler) { downloadHandler_ = std::move(handler); }
+    // Runs when the frames of a connection that ended have been worked off.
+    void setStreamEndHandler(std::function<void()> handler) {
+        streamEndHandler_ = std::move(handler);
+    }
 
     void ProcessReceiveQueue();
     void HandleFrame(const Frame& frame);
@@ -87,6 +91,8 @@ private:
     void TimerArcToPcTimer();
     void TimerEndFromPcTimer();
     void setConnected(bool connected);
+    void markStreamEnd();
+    void dropPartialFrame();
     void endRequestWait();
     bool storeReply(const catalogue::Reply& reply, const QString& data);
     void handleWebResults(const Frame& frame);
@@ -110,6 +116,7 @@ private:
     bool webAnswerOpen_ = false;
 
     FrameHandler downloadHandler_;
+    std::function<void()> streamEndHandler_;
 };
 
 } // namespace mvpda

@@ -39,7 +39,8 @@ private Q_SLOTS:
         QVERIFY(server::CreateServerSchema(*serverDb));
         QCOMPARE(server::LoadDemoData(*serverDb, 40, QDate::currentDate()),
                  server::DemoLoad::Loaded);
-        pc = std::make_unique<server::Server>(*serverDb, [](const QString&) {});
+        pc = std::make_unique<server::Server>(dir.filePath(QStringLiteral("server.db")),
+                                              [](const QString&) {});
         QVERIFY(pc->listen(QHostAddress::LocalHost, 0));
 
         const Database::Logger logger = [this](const QString& text) { return log.write(text); };

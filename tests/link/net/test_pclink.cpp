@@ -119,6 +119,21 @@ private Q_SLOTS:
         QTRY_COMPARE(link->ReplyText(), QStringLiteral("반쪽"));
     }
 
+    // A connection dropped in the middle of a frame: what it completed is still handled, and
+    // its cut frame does not spoil the first frame of the next connection.
+    void reconnectAfterACutFrame() {
+        receive(frame("xx36", QStringLiteral("끝까지 온 응답")) + QByteArray("\x02x35\x01"
+                                                                             "880123"));
+        QTest::qWait(250);
+        peer->socket->abort();
+        QTRY_VERIFY(!link->Connected());
+        link->Connect(QStringLiteral("127.0.0.1"), QString::number(peer->port()));
+        QTRY_VERIFY(link->Connected() && peer->connected());
+        peer->answerProbes();
+        QVERIFY(link->CheckServer());
+        QCOMPARE(link->ReplyText(), QStringLiteral("끝까지 온 응답"));
+    }
+
     void itemAnswerReplacesTheRow() {
         QVERIFY(db->ExecSql(db->QyInsert,
                             QStringLiteral("insert into mm_items (item_cd, item_nm) values (?, ?)"),
