@@ -7,6 +7,7 @@ mvpda_packages=(
   qt6-base-dev libqt6sql6-sqlite qt6-multimedia-dev
   libsimpleini-dev
   fonts-nanum
+  libzint-dev poppler-utils zbar-tools
 )
 
 mvpda_install_missing() {

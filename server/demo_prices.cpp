@@ -2,24 +2,38 @@
 
 namespace mvpda::server::demo {
 
+using namespace Qt::StringLiterals;
+
+// Promotions running today, and some that have ended or are still to come, so that a terminal's
+// look-up and the shelf labels show both.
 Rows Promotions(const QDate& today) {
     struct Promotion {
         QString itemCd;
         const char* salePrice;
         const char* costPrice;
+        int startsIn; // days from today; negative: before today
+        int endsIn;
     };
     const Promotion promotions[] = {
-        {Ean13(QStringLiteral("880104300101")), "3980", "3100"}, // 신라면
-        {Ean13(QStringLiteral("880104700105")), "1290", "980"},  // 햇반
-        {Ean13(QStringLiteral("880105600110")), "2690", "2050"}, // 코카콜라
-        {Ean13(QStringLiteral("880105000226")), "1990", "1600"}, // 카스
-        {QStringLiteral("220001"), "23800", "18500"},            // 한돈 삼겹살
+        {Ean13(QStringLiteral("880104300101")), "3980", "3100", -3, 11},  // 신라면
+        {Ean13(QStringLiteral("880104700105")), "1290", "980", -3, 11},   // 햇반
+        {Ean13(QStringLiteral("880105600110")), "2690", "2050", -3, 11},  // 코카콜라
+        {Ean13(QStringLiteral("880105000226")), "1990", "1600", -3, 11},  // 카스
+        {QStringLiteral("220001"), "23800", "18500", -3, 11},             // 한돈 삼겹살
+        {Ean13(QStringLiteral("880104300202")), "4280", "3400", -21, -1}, // 짜파게티, ended
+        {Ean13(QStringLiteral("880106900208")), "1190", "900", -30, -8}, // 바나나맛우유, ended
+        {QStringLiteral("220002"), "21800", "17000", -16, -2},           // 한돈 목심, ended
+        {Ean13(QStringLiteral("880112100103")), "3480", "2700", 3, 16},  // 진라면, to come
     };
-    const QString from = DateThisYear(today, 3);
-    const QString to = today.addDays(11).toString(QStringLiteral("yyyy-MM-dd"));
+    const auto day = [&](int days) { return today.addDays(days).toString(u"yyyy-MM-dd"_s); };
     Rows rows;
-    for (const Promotion& p : promotions)
-        rows << TextRow({p.itemCd, from, "00:00:00", to, "23:59:59", p.salePrice, p.costPrice});
+    for (const Promotion& p : promotions) {
+        // A running promotion starts this year at the earliest, as the demo's other dates do.
+        const QString from =
+            p.startsIn <= 0 && p.endsIn >= 0 ? DateThisYear(today, -p.startsIn) : day(p.startsIn);
+        rows << TextRow(
+            {p.itemCd, from, "00:00:00", day(p.endsIn), "23:59:59", p.salePrice, p.costPrice});
+    }
     return rows;
 }
 

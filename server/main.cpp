@@ -1,6 +1,7 @@
 #include "core/database.h"
 #include "server/demodata.h"
 #include "server/export.h"
+#include "server/labels/labelsheet.h"
 #include "server/options.h"
 #include "server/schema.h"
 #include "server/server.h"
@@ -9,8 +10,10 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -36,10 +39,36 @@ void reportDemoSlips() {
                                 : QStringLiteral("unknown to the server")));
 }
 
+int writeLabels(mvpda::Database& db, const QString& pdfFile) {
+    QString error;
+    const std::optional<mvpda::server::labels::SheetSummary> sheet =
+        mvpda::server::labels::WriteLabelSheet(db, pdfFile, QDateTime::currentDateTime(), error);
+    if (!sheet)
+        return fail(error);
+    for (const QString& warning : sheet->warnings)
+        logLine(warning);
+    logLine(QStringLiteral("shelf labels written to %1: %2 label(s) on %3 page(s)")
+                .arg(pdfFile)
+                .arg(sheet->labels)
+                .arg(sheet->pages));
+    return 0;
+}
+
+// The label sheet is drawn with fonts, which need a GUI application; a PDF needs no display.
+std::unique_ptr<QCoreApplication> makeApplication(int& argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (mvpda::server::CommandOf(arguments) != QStringLiteral("labels"))
+        return std::make_unique<QCoreApplication>(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("mvpda-server"));
     QCoreApplication::setApplicationVersion(QStringLiteral(MVPDA_VERSION));
 
@@ -49,6 +78,9 @@ int main(int argc, char* argv[]) {
     if (!options)
         return fail(error);
 
+    // Labels are made from what the server holds; a mistyped --db must not make a new database.
+    if (!options->labelsFile.isEmpty() && !QFileInfo::exists(options->databaseFile))
+        return fail(QStringLiteral("no database at %1").arg(options->databaseFile));
     QDir().mkpath(QFileInfo(options->databaseFile).absolutePath());
     mvpda::Database db(QStringLiteral("mvpda-server"), [](const QString& statement) {
         logLine(QStringLiteral("statement failed: ") + statement);
@@ -58,7 +90,8 @@ int main(int argc, char* argv[]) {
     if (!mvpda::server::CreateServerSchema(db))
         return fail(QStringLiteral("cannot prepare the database %1").arg(options->databaseFile));
     // Uploads that cannot be stored would still be reported as sent on the terminals.
-    if (options->exportFolder.isEmpty() && !mvpda::server::CanWrite(db))
+    const bool servesTerminals = options->exportFolder.isEmpty() && options->labelsFile.isEmpty();
+    if (servesTerminals && !mvpda::server::CanWrite(db))
         return fail(QStringLiteral("cannot write the database %1; the terminals' uploads could "
                                    "not be stored")
                         .arg(options->databaseFile));
@@ -71,6 +104,8 @@ int main(int argc, char* argv[]) {
         logLine(QStringLiteral("uploads written to %1").arg(options->exportFolder));
         return 0;
     }
+    if (!options->labelsFile.isEmpty())
+        return writeLabels(db, options->labelsFile);
 
     if (options->demo) {
         switch (mvpda::server::LoadDemoData(db, options->demoItems, QDate::currentDate())) {
@@ -104,5 +139,5 @@ int main(int argc, char* argv[]) {
                 .arg(options->idleTimeoutSeconds));
     logLine(
         QStringLiteral("listening on %1:%2").arg(server.address().toString()).arg(server.port()));
-    return app.exec();
+    return app->exec();
 }

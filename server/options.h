@@ -19,8 +19,9 @@ struct ServerOptions {
     ListenAddress listen;
     QString databaseFile;
     bool demo = false;
-    int demoItems = 0;                 // length of the demo item master; 0 for the demo's own items
-    QString exportFolder;              // "export": write the received uploads there as CSV and end
+    int demoItems = 0;    // length of the demo item master; 0 for the demo's own items
+    QString exportFolder; // "export": write the received uploads there as CSV and end
+    QString labelsFile;   // "labels": write the received print requests there as a label sheet
     std::optional<AccessList> allowed; // no value: the default ranges of the listen address
     int maxConnections = 64;
     int idleTimeoutSeconds = 15 * 60;
@@ -29,6 +30,10 @@ struct ServerOptions {
 // "ADDR:PORT", an IPv6 address in brackets ("[::1]:9801"); no value when it cannot be read.
 std::optional<ListenAddress> ParseListenAddress(const QString& text);
 QString DefaultDatabaseFile();
+
+// The command the arguments name ("export", "labels"), empty for none; read before the
+// application object exists, since the label sheet needs one that can draw.
+QString CommandOf(const QStringList& arguments);
 
 // Reads the command line of the running application. --help and --version print and end the
 // program; any other mistake gives no value and the reason in `error`.

@@ -22,10 +22,13 @@ bool isTerminalTable(const QString& name) {
     return false;
 }
 
-// A terminal table the server also holds: its columns, each code once.
+// A terminal table the server also holds: its columns but the terminal's own marker, each code
+// once.
 TableSpec copyOf(const QString& name) {
     const catalogue::Table& table = catalogue::TableNamed(name);
-    return {table.name, table.columnNames(), table.key, {}};
+    QStringList columns = table.columnNames();
+    columns.removeAll(table.unsentMarker);
+    return {table.name, columns, table.key, {}};
 }
 
 } // namespace

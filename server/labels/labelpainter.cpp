@@ -1,0 +1,205 @@
+#include "labelpainter.h"
+
+#include "barcodesymbol.h"
+#include "labeltext.h"
+
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QTextLayout>
+
+namespace mvpda::server::labels {
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// Millimetres inside a label's edges that stay empty, so that a sheet fed a little askew still
+// prints every label whole.
+constexpr double SidePadding = 3.0;
+constexpr double TopPadding = 2.5;
+constexpr double BottomPadding = 2.0;
+// The bottom of a label, where the symbol goes.
+constexpr double SymbolHeight = 13.5;
+constexpr double MaxBarHeight = 10.0;
+// Between the texts and the symbol.
+constexpr double SymbolGap = 1.0;
+
+constexpr double NamePoints = 9;
+constexpr double UnitPoints = 7;
+constexpr double PricePoints = 15;
+constexpr double SmallPoints = 6.5;
+
+} // namespace
+
+LabelPainter::LabelPainter(QPainter& painter, QString family)
+    : painter_(painter), family_(std::move(family)),
+      dotsPerMm_(painter.device()->logicalDpiX() / 25.4) {}
+
+QFont LabelPainter::font(double points, bool bold) const {
+    QFont font(family_);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+QRectF LabelPainter::dots(const QRectF& millimetres) const {
+    return {dots(millimetres.x()), dots(millimetres.y()), dots(millimetres.width()),
+            dots(millimetres.height())};
+}
+
+double LabelPainter::lineHeight(const QFont& font) const {
+    return QFontMetricsF(font, painter_.device()).height() / dotsPerMm_;
+}
+
+double LabelPainter::textWidth(const QFont& font, const QString& text) const {
+    return QFontMetricsF(font, painter_.device()).horizontalAdvance(text) / dotsPerMm_;
+}
+
+QStringList LabelPainter::wrapped(const QString& text, const QFont& font, double width,
+                                  int maxLines) const {
+    QTextLayout layout(text, font, painter_.device());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(dots(width));
+        if (lines.size() == maxLines - 1) {
+            const QString rest = text.mid(line.textStart());
+            lines << QFontMetricsF(font, painter_.device())
+                         .elidedText(rest, Qt::ElideRight, dots(width));
+            break;
+        }
+        lines << text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return lines;
+}
+
+double LabelPainter::drawText(const QFont& font, const QString& text, double x, double baseline,
+                              bool fromRight) {
+    const double width = textWidth(font, text);
+    painter_.setFont(font);
+    painter_.drawText(QPointF(dots(fromRight ? x - width : x), dots(baseline)), text);
+    return width;
+}
+
+void LabelPainter::draw(const ShelfLabel& label, const QRectF& rect, QString& warning) {
+    const QRectF inner = rect.adjusted(SidePadding, TopPadding, -SidePadding, -BottomPadding);
+    const QRectF symbolArea(inner.left(), inner.bottom() - SymbolHeight, inner.width(),
+                            SymbolHeight);
+    const QRectF textArea(inner.left(), inner.top(), inner.width(),
+                          symbolArea.top() - inner.top() - SymbolGap);
+    painter_.setPen(Qt::black);
+    drawName(label, textArea);
+    drawPrices(label, textArea);
+
+    QString reason;
+    const BarcodeLimits limits{.maxWidth = symbolArea.width(),
+                               .maxHeight = symbolArea.height(),
+                               .maxBarHeight = MaxBarHeight};
+    if (const std::optional<BarcodeDrawing> symbol = DrawBarcode(label.code, limits, reason)) {
+        drawSymbol(*symbol, symbolArea);
+        return;
+    }
+    drawCodeOnly(label.code, symbolArea);
+    warning =
+        u"%1: no barcode symbol (%2); the label shows the code as text"_s.arg(label.code, reason);
+}
+
+void LabelPainter::drawName(const ShelfLabel& label, const QRectF& area) {
+    const QFont nameFont = font(NamePoints, true);
+    QString name = label.name;
+    if (!label.known)
+        name = u"미등록 상품"_s;
+    else if (name.isEmpty())
+        name = u"(상품명 없음)"_s;
+    const double ascent = QFontMetricsF(nameFont, painter_.device()).ascent() / dotsPerMm_;
+    double top = area.top();
+    for (const QString& line : wrapped(name, nameFont, area.width(), 2)) {
+        drawText(nameFont, line, area.left(), top + ascent);
+        top += lineHeight(nameFont);
+    }
+}
+
+// From the bottom of the text area up: the promotion's period and the regular price, then the
+// price to pay with the unit and volume beside it.
+void LabelPainter::drawPrices(const ShelfLabel& label, const QRectF& area) {
+    QFont small = font(SmallPoints);
+    const QFont unit = font(UnitPoints);
+    QFont price = font(PricePoints, true);
+    double baseline =
+        area.bottom() - QFontMetricsF(small, painter_.device()).descent() / dotsPerMm_;
+    std::optional<double> shown = label.salePrice;
+    if (label.promotion) {
+        shown = label.promotion->salePrice;
+        const QString period = PeriodText(label.promotion->from, label.promotion->to);
+        const QString caption = u"정상가 "_s;
+        const QString regular = label.salePrice ? WonText(*label.salePrice) : QString();
+        // Texts too long for their row get a smaller font rather than running into each other.
+        const double wanted = textWidth(small, period + u"  "_s + caption + regular);
+        if (label.salePrice && wanted > area.width())
+            small.setPointSizeF(SmallPoints * area.width() / wanted);
+        drawText(small, period, area.left(), baseline);
+        if (label.salePrice) {
+            QFont struck = small;
+            struck.setStrikeOut(true);
+            const double width = drawText(struck, regular, area.right(), baseline, true);
+            drawText(small, caption, area.right() - width, baseline, true);
+        }
+        baseline -= lineHeight(font(SmallPoints)) + 0.6;
+    } else {
+        baseline -= 0.6;
+    }
+    const double unitWidth =
+        drawText(unit, UnitText(label.unit, label.volume), area.left(), baseline);
+    if (!shown)
+        return;
+    const QFont caption = font(UnitPoints, true);
+    const QString captionText = label.promotion ? u"행사가 "_s : QString();
+    const QString priceText = WonText(*shown);
+    const double room = area.width() - unitWidth - 2.0 - textWidth(caption, captionText);
+    if (const double wanted = textWidth(price, priceText); wanted > room)
+        price.setPointSizeF(PricePoints * room / wanted);
+    const double width = drawText(price, priceText, area.right(), baseline, true);
+    drawText(caption, captionText, area.right() - width, baseline, true);
+}
+
+void LabelPainter::drawSymbol(const BarcodeDrawing& symbol, const QRectF& area) {
+    const QPointF origin(area.center().x() - symbol.size.width() / 2,
+                         area.bottom() - symbol.size.height());
+    for (const QRectF& bar : symbol.bars)
+        painter_.fillRect(dots(bar.translated(origin)), Qt::black);
+    for (const BarcodeDrawing::Text& text : symbol.texts) {
+        QFont digits(family_);
+        digits.setPixelSize(qMax(1, qRound(dots(text.size))));
+        if (text.width > 0) {
+            const double width = textWidth(digits, text.text);
+            if (width > text.width)
+                digits.setPixelSize(qMax(1, qRound(dots(text.size * text.width / width))));
+        }
+        const double width = textWidth(digits, text.text);
+        const double x = origin.x() + text.baseline.x();
+        const double left = text.align == 1 ? x : text.align == 2 ? x - width : x - width / 2;
+        drawText(digits, text.text, left, origin.y() + text.baseline.y());
+    }
+}
+
+void LabelPainter::drawCodeOnly(const QString& code, const QRectF& area) {
+    const QFont codeFont = font(10, true);
+    const QFont small = font(SmallPoints);
+    const double codeWidth = textWidth(codeFont, code);
+    const double baseline = area.center().y();
+    const QString elided = codeWidth <= area.width()
+                               ? code
+                               : QFontMetricsF(codeFont, painter_.device())
+                                     .elidedText(code, Qt::ElideMiddle, dots(area.width()));
+    drawText(codeFont, elided, area.center().x() - textWidth(codeFont, elided) / 2, baseline);
+    const QString note = u"바코드로 인쇄할 수 없는 코드"_s;
+    drawText(small, note, area.center().x() - textWidth(small, note) / 2,
+             baseline + lineHeight(small) + 0.5);
+}
+
+} // namespace mvpda::server::labels

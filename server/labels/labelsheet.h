@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace mvpda {
+class Database;
+}
+
+namespace mvpda::server::labels {
+
+// The font the labels are set in; it holds the Korean glyphs and is embedded in the PDF.
+inline const QString LabelFontFamily = QStringLiteral("NanumGothic");
+
+struct SheetSummary {
+    qint64 labels = 0;
+    qint64 pages = 0;
+    QStringList warnings; // one line per label that lacks something
+};
+
+// Writes the received barcode print requests as an A4 PDF of shelf labels (LabelStock), one
+// label per distinct item, promotions as they stand at `now`. No value, with the reason in
+// `error` and no file written, when there is no request, the tables cannot be read, the font is
+// missing or the file cannot be written. Needs a QGuiApplication.
+std::optional<SheetSummary> WriteLabelSheet(Database& db, const QString& pdfFile,
+                                            const QDateTime& now, QString& error);
+
+} // namespace mvpda::server::labels
