@@ -8,6 +8,7 @@
 #include "link/net/pclink.h"
 #include "shell/dialogs.h"
 #include "shell/frmcalander.h"
+#include "shell/keypadlabel.h"
 #include "shell/keys.h"
 #include "shell/screens.h"
 #include "store/base/purchase.h"
@@ -41,7 +42,7 @@ TFrmBuy::TFrmBuy(Terminal& terminal, QWidget* parent)
     connect(ui->b_save, &QToolButton::clicked, this, &TFrmBuy::b_saveClick);
     for (QToolButton* label :
          {ui->b_find_cd, ui->b_buy_pp, ui->b_profit_rto, ui->b_sale_pp, ui->b_buy_cnt})
-        connect(label, &QToolButton::clicked, this, [this, label] { KeyPad_(label); });
+        connect(label, &QToolButton::clicked, this, [this, label] { KeyPad_(this, label); });
     for (QLineEdit* edit : {ui->e_buy_pp, ui->e_sale_pp, ui->e_buy_cnt})
         connect(edit, &QLineEdit::textChanged, this, &TFrmBuy::e_buy_ppChange);
     for (QCheckBox* box : {ui->CheckBox1, ui->CheckBox2})
@@ -219,21 +220,6 @@ void TFrmBuy::b_saveClick() {
         return;
     ShowSip(false);
     ui->e_find_cd->setFocus();
-}
-
-void TFrmBuy::KeyPad_(QToolButton* button) {
-    auto* edit = findChild<QLineEdit*>(QStringLiteral("e_") + button->objectName().mid(2));
-    const std::optional<QString> start = NormalizeNum(edit->text());
-    if (!start) {
-        ShowMsg(NotANumber, false);
-        return;
-    }
-    if (!InputByKeypad(button->text(), *start))
-        return;
-    edit->setText(shared().KeypadValue);
-    edit->setFocus();
-    edit->selectAll();
-    PressKey(VK_RETURN);
 }
 
 bool TFrmBuy::eventFilter(QObject* watched, QEvent* event) {

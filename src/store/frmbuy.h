@@ -33,7 +33,6 @@ protected:
 private:
     void b_queryClick();
     void b_saveClick();
-    void KeyPad_(QToolButton* button);
     void CommonFieid_Enter_(QLineEdit* edit);
     void CurrencyFieid_Exit_(QLineEdit* edit);
     void e_buy_ppChange();

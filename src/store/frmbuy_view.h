@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/form.h"
 #include "store/base/purchaselist.h"
+#include "store/worklistform.h"
 
 #include <QList>
 
@@ -16,7 +16,7 @@ namespace mvpda {
 // The purchase list: the purchases of one date and the current vendor, narrowed by a piece of
 // the barcode or the item name, with their totals. Deletes one purchase or all of the date and
 // vendor, and uploads every recorded purchase (with the new items) to the PC.
-class TFrmBuy_view : public TForm {
+class TFrmBuy_view : public TWorkListForm {
     Q_OBJECT
 
 public:
@@ -26,17 +26,19 @@ public:
 protected:
     void FormShow() override;
 
+    void b_queryClick() override;
+    QString DeleteQuestion() const override;
+    bool DeleteSelected() override;
+    QString DeleteAllQuestion() const override;
+    bool DeleteAll() override;
+    void BeforeSending() override;
+
 private:
-    void b_queryClick();
     void StringGrid1Click();
-    void b_cancelClick();
-    void b_delete_allClick();
-    void b_send_dataClick();
     void b_com_nmClick();
     void b_buy_dtClick();
     void b_inputKeyClick();
     void b_ok2Click();
-    void b_closeClick();
     PurchaseFilter filter() const;
     void FillGrid(const QList<ListedPurchase>& purchases);
     void ShowTotals();

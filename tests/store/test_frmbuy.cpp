@@ -1,8 +1,8 @@
-#include "link/base/cp949.h"
 #include "shell/frmmain.h"
 #include "shell/screens.h"
 #include "store/frmbuy.h"
 #include "store/storescreens.h"
+#include "support/pcitem.h"
 #include "support/scriptedpeer.h"
 #include "support/snapshot.h"
 #include "support/testdevice.h"
@@ -21,16 +21,6 @@ namespace {
 
 const QString Vendor = QStringLiteral("000101");
 const QString Code = QStringLiteral("8801234567890");
-
-// The PC's answer to an item request: the 19 fields of mm_items, in the PC's code page.
-QByteArray pcItem(const QString& code, const QString& name, const char* cost, const char* sale,
-                  const char* stock, const char* rate) {
-    QStringList fields = {code, name};
-    for (const char* field :
-         {"EA", "", cost, sale, stock, "0", "1", "0", "0", "", "", "", "", "", "0", "", rate})
-        fields << QLatin1StringView(field);
-    return "\x02x35\x01" + ToCp949(fields.join(u'\x04')) + "\x04\x03";
-}
 
 QLineEdit* edit(QDialog* form, const char* name) {
     return control<QLineEdit>(form, name);
@@ -94,7 +84,8 @@ class TestFrmBuy : public QObject {
     }
     // The PC knows the item: cost 1000, sale 1500, stock 7, rate 33.33.
     void pcKnows(const QString& code, const QString& name = QStringLiteral("서울우유 1L")) {
-        peer->answer(QStringLiteral("x35"), pcItem(code, name, "1000", "1500", "7", "33.33"));
+        peer->answer(QStringLiteral("x35"),
+                     PcItemAnswer(code, name, u"1000"_s, u"1500"_s, u"7"_s, u"33.33"_s));
     }
     // Opens the screen, runs `work` on it and closes it unless `work` did.
     void onBuy(const std::function<void(QDialog*)>& work) {
@@ -477,8 +468,8 @@ private Q_SLOTS:
                           "insert into mm_items (item_cd, item_nm, cost_pp, sale_pp, stock_cc, "
                           "profit_rto) values ('%1', '옛 이름', 900, 1200, 1, 25)")
                           .arg(Code));
-        peer->answer(QStringLiteral("x35"),
-                     pcItem(Code, QStringLiteral("새 이름 우유"), "1000", "1330", "1234", "24.81"));
+        peer->answer(QStringLiteral("x35"), PcItemAnswer(Code, u"새 이름 우유"_s, u"1000"_s,
+                                                         u"1330"_s, u"1234"_s, u"24.81"_s));
         onBuy([&](QDialog* form) {
             scan(form, Code);
             QCOMPARE(edit(form, "e_item_nm")->text(), QStringLiteral("새 이름 우유"));

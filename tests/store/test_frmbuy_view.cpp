@@ -1,11 +1,8 @@
-#include "shell/frmmain.h"
-#include "shell/screens.h"
 #include "store/frmbuy_view.h"
+#include "support/runningterminal.h"
 #include "support/scriptedpeer.h"
 #include "support/snapshot.h"
-#include "support/testdevice.h"
 #include "support/testsql.h"
-#include "support/uidriver.h"
 
 #include <QCalendarWidget>
 #include <QLabel>
@@ -52,10 +49,7 @@ QString labelText(QDialog* form, const char* name) {
 }
 
 void filter(QDialog* form, const QString& text) {
-    auto* edit = control<QLineEdit>(form, "e_find_cd");
-    edit->selectAll();
-    typeText(edit, text);
-    QTest::keyClick(edit, Qt::Key_Return);
+    scanInto(control<QLineEdit>(form, "e_find_cd"), text);
 }
 
 } // namespace
@@ -63,15 +57,10 @@ void filter(QDialog* form, const QString& text) {
 // The purchase list against the program's database and a scripted PC on loopback.
 class TestFrmBuy_view : public QObject {
     Q_OBJECT
-    TestDevice device;
+    RunningTerminal terminal;
     std::unique_ptr<ScriptedPeer> peer;
-    std::unique_ptr<TFrmMain> main;
 
-    Database& db() { return device.db(); }
-    void item(const QString& code, const QString& name) {
-        execSql(db(), QStringLiteral("insert into mm_items (item_cd, item_nm) values (?, ?)"),
-                {code, name});
-    }
+    Database& db() { return terminal.device.db(); }
     // A purchase of `count` at `price`, the amount being their product.
     void buy(const QString& date, const QString& vendor, const QString& code, double price,
              double count) {
@@ -93,42 +82,26 @@ class TestFrmBuy_view : public QObject {
         return count;
     }
 
-    // Opens the list, runs `work` on it and closes it unless `work` did.
     void onList(const std::function<void(QDialog*)>& work) {
-        onShown(Form, [&](QDialog* form) {
-            work(form);
-            if (form->isVisible())
-                tap(form, "b_close");
-        });
-        OpenForm<TFrmBuy_view>(device.terminal(), Form);
-    }
-    QStringList sentFrames() const {
-        return peer->frames().filter(QRegularExpression(QStringLiteral("^(?!x56)")));
+        terminal.workOn<TFrmBuy_view>(Form, work);
     }
 
 private Q_SLOTS:
     void init() {
         peer = std::make_unique<ScriptedPeer>();
         peer->answerProbes();
-        QVERIFY(device.writeSettings({{"srv_port", QString::number(peer->port())},
-                                      {"mart_fg", QStringLiteral("1")},
-                                      {"com_cd", Vendor},
-                                      {"com_nm", VendorName}}));
-        main = std::make_unique<TFrmMain>(device.terminal(), device.root());
-        QVERIFY(main->startResult() == TFrmMain::Start::Running);
-        CreateCommonDialogs(device.terminal());
-        QTRY_VERIFY_WITH_TIMEOUT(device.terminal().link().Connected(), 5000);
-        device.shared().Today = Day;
-        device.shared().ScreenTitle = QStringLiteral("매입내역 조회");
-        item(Milk, QStringLiteral("하늘우유"));
-        item(Water, QStringLiteral("생수 880ml"));
-        item(Choco, QStringLiteral("가나초콜릿"));
+        terminal.start(
+            peer->port(),
+            {{"mart_fg", QStringLiteral("1")}, {"com_cd", Vendor}, {"com_nm", VendorName}});
+        terminal.device.shared().Today = Day;
+        terminal.device.shared().ScreenTitle = QStringLiteral("매입내역 조회");
+        addItem(db(), Milk, QStringLiteral("하늘우유"));
+        addItem(db(), Water, QStringLiteral("생수 880ml"));
+        addItem(db(), Choco, QStringLiteral("가나초콜릿"));
     }
     void cleanup() {
-        DestroyCommonDialogs();
-        main.reset();
+        terminal.stop();
         peer.reset();
-        device.reset();
     }
 
     void listsPurchasesOfDateAndVendorByName() {
@@ -249,14 +222,9 @@ private Q_SLOTS:
         QStringList said;
         onList([&](QDialog* form) {
             for (const char* button : {"b_cancel", "b_delete_all"}) {
-                onShown(QStringLiteral("FrmMsg"), [&](QDialog* question) {
-                    tap(question, "b_ok");
-                    onShown(QStringLiteral("FrmMsg"), [&](QDialog* notice) {
-                        said << control<QPlainTextEdit>(notice, "MemoMsg")->toPlainText();
-                        tap(notice, "b_ok");
-                    });
-                });
+                const auto notice = confirmThenReadNotice();
                 tap(form, button);
+                said << *notice;
                 QCOMPARE(codes(form), (QStringList{Choco, Milk}));
                 QCOMPARE(labelText(form, "L_Cnt"), QStringLiteral("합계:4,200   건수:2"));
             }
@@ -297,7 +265,7 @@ private Q_SLOTS:
         onList([](QDialog* form) { tap(form, "b_send_data"); });
         QCOMPARE(message.text(), QStringLiteral("매입데이타 전송완료.."));
         QTRY_COMPARE(
-            sentFrames(),
+            peer->work(),
             (QStringList{u"x26|3"_s,
                          u"x28|2026-12-15|000101|8801111000011|0|1500|2|3000|100|1500|2000|0|1|"_s,
                          u"x28|2026-12-15|000202|4500000000012|0|1200|1|1200|100|1200|2000|0|1|"_s,
@@ -335,7 +303,7 @@ private Q_SLOTS:
         NextMessage message;
         onList([](QDialog* form) { tap(form, "b_send_data"); });
         QCOMPARE(message.text(), shown);
-        QTRY_COMPARE(sentFrames(), frames);
+        QTRY_COMPARE(peer->work(), frames);
     }
 
     void uploadWithoutServer() {

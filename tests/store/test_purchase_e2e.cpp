@@ -1,18 +1,11 @@
 #include "link/linkscreens.h"
-#include "server/demodata.h"
-#include "server/schema.h"
-#include "server/server.h"
-#include "shell/frmmain.h"
-#include "shell/screens.h"
 #include "store/storescreens.h"
-#include "support/testdevice.h"
-#include "support/uidriver.h"
+#include "support/demopc.h"
+#include "support/runningterminal.h"
 
 #include <QApplication>
-#include <QDate>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace mvpda;
@@ -47,28 +40,18 @@ void enter() {
 // Purchases recorded on the entry screen reach the real PC server through the upload screen.
 class TestPurchaseEndToEnd : public QObject {
     Q_OBJECT
-    TestDevice device;
 
 private Q_SLOTS:
     void purchasesArriveAtThePcServer() {
-        QTemporaryDir serverDir;
-        Database serverDb(QStringLiteral("pc"), nullptr);
-        serverDb.setFile(serverDir.filePath(QStringLiteral("server.db")));
-        QVERIFY(server::CreateServerSchema(serverDb));
-        QCOMPARE(server::LoadDemoData(serverDb, 40, QDate::currentDate()),
-                 server::DemoLoad::Loaded);
-        server::Server pc(serverDir.filePath(QStringLiteral("server.db")), [](const QString&) {});
-        QVERIFY(pc.listen(QHostAddress::LocalHost, 0));
-
-        QVERIFY(device.writeSettings({{"srv_port", QString::number(pc.port())},
-                                      {"com_cd", QStringLiteral("000101")},
-                                      {"com_nm", QStringLiteral("demo vendor")}}));
-        TFrmMain main(device.terminal(), device.root());
-        QVERIFY(main.startResult() == TFrmMain::Start::Running);
-        CreateCommonDialogs(device.terminal());
+        DemoPc pc;
+        QVERIFY(pc.start());
+        RunningTerminal terminal;
+        terminal.start(pc.port(), {{"com_cd", QStringLiteral("000101")},
+                                   {"com_nm", QStringLiteral("demo vendor")}});
+        if (QTest::currentTestFailed())
+            return;
         RegisterLinkScreens();
         RegisterStoreScreens();
-        QTRY_VERIFY_WITH_TIMEOUT(device.terminal().link().Connected(), 5000);
 
         const QList<std::pair<const char*, const char*>> scans = {
             {"8801043001014", "3"}, {"8801047001058", "2"}, {"8801069001074", "5"}};
@@ -91,8 +74,8 @@ private Q_SLOTS:
             }
             tap(form, "b_close");
         });
-        QVERIFY(OpenScreen(device.terminal(), QStringLiteral("FrmBuy")));
-        QCOMPARE(rows(device.db(), QStringLiteral("tt_buy")).size(), 3);
+        QVERIFY(OpenScreen(terminal.device.terminal(), QStringLiteral("FrmBuy")));
+        QCOMPARE(rows(terminal.device.db(), QStringLiteral("tt_buy")).size(), 3);
 
         onShown(QStringLiteral("FrmToPc"), [](QDialog* form) {
             tap(form, "b_buy");
@@ -100,11 +83,10 @@ private Q_SLOTS:
                      QStringLiteral("매입 전송 OK"));
             tap(form, "b_close");
         });
-        QVERIFY(OpenScreen(device.terminal(), QStringLiteral("FrmToPc")));
-        QTRY_COMPARE(rows(serverDb, QStringLiteral("up_tt_buy")).size(), 3);
-        QCOMPARE(rows(serverDb, QStringLiteral("up_tt_buy")),
-                 rows(device.db(), QStringLiteral("tt_buy")));
-        DestroyCommonDialogs();
+        QVERIFY(OpenScreen(terminal.device.terminal(), QStringLiteral("FrmToPc")));
+        QTRY_COMPARE(rows(pc.db(), QStringLiteral("up_tt_buy")).size(), 3);
+        QCOMPARE(rows(pc.db(), QStringLiteral("up_tt_buy")),
+                 rows(terminal.device.db(), QStringLiteral("tt_buy")));
     }
 };
 

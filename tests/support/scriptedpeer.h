@@ -44,6 +44,13 @@ public:
         return out;
     }
 
+    // The frames but the probes.
+    QStringList work() const {
+        QStringList out = frames();
+        out.removeIf([](const QString& frame) { return frame.startsWith(u"x56"); });
+        return out;
+    }
+
     QTcpServer server;
     QPointer<QTcpSocket> socket;
     QByteArray received;

@@ -25,3 +25,9 @@ inline QStringList queryRows(mvpda::Database& db, const QString& sql) {
 inline void execSql(mvpda::Database& db, const QString& sql, const QVariantList& values = {}) {
     QVERIFY2(db.ExecSql(db.QyInsert, sql, values), qPrintable(sql));
 }
+
+// An item of the master with its name alone.
+inline void addItem(mvpda::Database& db, const QString& code, const QString& name) {
+    execSql(db, QStringLiteral("insert into mm_items (item_cd, item_nm) values (?, ?)"),
+            {code, name});
+}

@@ -97,3 +97,31 @@ private:
     std::shared_ptr<QString> text_;
     std::shared_ptr<bool> ran_;
 };
+
+// Confirms the next question and answers the notice that follows it with "확인", keeping the
+// notice's text.
+inline std::shared_ptr<QString> confirmThenReadNotice() {
+    auto said = std::make_shared<QString>();
+    onShown(QStringLiteral("FrmMsg"), [said](QDialog* question) {
+        tap(question, "b_ok");
+        onShown(QStringLiteral("FrmMsg"), [said](QDialog* notice) {
+            *said = control<QPlainTextEdit>(notice, "MemoMsg")->toPlainText();
+            tap(notice, "b_ok");
+        });
+    });
+    return said;
+}
+
+// The object name of the control that has the focus; empty when none has it.
+inline QString focusedName() {
+    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+}
+
+// Types the text over what the edit holds and presses Enter, as a scan does.
+inline void scanInto(QLineEdit* edit, const QString& text) {
+    edit->setFocus();
+    edit->selectAll();
+    typeText(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCoreApplication::processEvents(); // keys the screen pressed
+}

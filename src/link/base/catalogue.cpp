@@ -50,6 +50,7 @@ struct TableEntry {
     KeyUse keyUse;
     QLatin1StringView key;
     QLatin1StringView addedLater = {};
+    QLatin1StringView unsentMarker = {};
 };
 
 // Every table of the terminal's database. The declared types are those of the handheld's
@@ -106,7 +107,7 @@ const TableEntry TableEntries[] = {
      "item_cd varchar(14), ev_f_date varchar(10), ev_f_time varchar(08), ev_t_date varchar(10), "
      "ev_t_time varchar(08), ev_sale_pp double, ev_cost_pp double, ev_max_cc double, "
      "ev_now_cc double, modi_dt varchar(08), modi_cd varchar(08)"_L1,
-     KeyUse::Primary, "item_cd"_L1},
+     KeyUse::Primary, "item_cd"_L1, "unsent_fg varchar(01)"_L1, "unsent_fg"_L1},
     {"mm_new_items"_L1,
      "item_cd varchar(14) not null, item_nm varchar(50), cost_pp double, sale_pp double, "
      "profit_rto double, com_cd varchar(06), tax_fg varchar(01)"_L1,
@@ -426,8 +427,8 @@ const QList<Table>& Tables() {
     static const QList<Table> tables = [] {
         QList<Table> list;
         for (const TableEntry& e : TableEntries)
-            list << Table{e.name, columnsOf(e.columns), columnsOf(e.addedLater), namesOf(e.key),
-                          e.keyUse};
+            list << Table{e.name,   columnsOf(e.columns), columnsOf(e.addedLater), namesOf(e.key),
+                          e.keyUse, e.unsentMarker};
         return list;
     }();
     return tables;

@@ -36,6 +36,10 @@ struct Table {
     QList<Column> addedLater; // after those; a start-up step adds them to older files
     QStringList key;
     KeyUse keyUse = KeyUse::None;
+    // A column of `addedLater` set on the rows recorded on this terminal and not sent yet: the
+    // PC's answers leave those rows alone, a complete upload clears it. No frame carries it and
+    // the PC keeps no copy of it. Empty: none.
+    QString unsentMarker;
 
     QList<Column> allColumns() const;
     QStringList columnNames() const;

@@ -212,9 +212,12 @@ void PcLink::dropPartialFrame() {
 }
 
 // The answer replaces the row of its key (or the table's only row) in one transaction, so a
-// refused insert keeps what was there.
+// refused insert keeps what was there. A row recorded on this terminal and not sent yet is the
+// operator's: the answer leaves it alone and still counts as arrived.
 bool PcLink::storeReply(const catalogue::Reply& reply, const QString& data) {
     const QStringList fields = FrameFields(data, int(reply.fields.size()));
+    if (!reply.replacesTable && keptUnsent(reply, fields.value(0)))
+        return true;
     Transaction transaction(db_);
     const bool removed =
         reply.replacesTable
@@ -222,6 +225,24 @@ bool PcLink::storeReply(const catalogue::Reply& reply, const QString& data) {
             : transaction.exec(sql::DeleteWhere(reply.table, reply.key), {fields.value(0)});
     return removed && transaction.exec(sql::Insert(reply.table, reply.fields), valuesOf(fields)) &&
            transaction.commit();
+}
+
+bool PcLink::MarkSent(const catalogue::Upload& kind) {
+    const QString& marker = catalogue::TableNamed(kind.table).unsentMarker;
+    return marker.isEmpty() ||
+           db_.ExecSql(db_.QyInsert,
+                       u"update %1 set %2 = null where %2 is not null"_s.arg(kind.table, marker));
+}
+
+bool PcLink::keptUnsent(const catalogue::Reply& reply, const QString& key) {
+    const QString& marker = catalogue::TableNamed(reply.table).unsentMarker;
+    if (marker.isEmpty())
+        return false;
+    const auto kept = db_.SelectRecords(sql::SelectWhere({reply.key}, reply.table, reply.key) +
+                                            u" and %1 = '1'"_s.arg(marker),
+                                        {key});
+    // A failed read keeps the row too: it cannot tell that the row may go.
+    return !kept || !kept->isEmpty();
 }
 
 // The rows of one answer wait until its end frame and are then stored together; with the end

@@ -16,7 +16,8 @@ namespace mvpda {
 
 namespace catalogue {
 struct Reply;
-}
+struct Upload;
+} // namespace catalogue
 
 // The one TCP connection to the PC server: connecting, probing, sending frames, waiting for
 // answers and acknowledgements, and working off what the PC sends. Everything runs on the GUI
@@ -64,6 +65,10 @@ public:
     // Asks whether the PC knows the production slip; its answer is left in ReplyText.
     bool RequestSlipCheck(const QString& prodNo);
 
+    // The upload's rows went out: the rows recorded on this terminal are no longer kept from
+    // the PC's answers (the table's unsent marker is cleared). False when that failed.
+    bool MarkSent(const catalogue::Upload& kind);
+
     // Starts the acknowledgement wait of an upload that expects one of `codes`; only those codes
     // end it.
     void StartAckTimer(const QStringList& codes);
@@ -95,6 +100,8 @@ private:
     void dropPartialFrame();
     void endRequestWait();
     bool storeReply(const catalogue::Reply& reply, const QString& data);
+    // True when the row of the key is the terminal's own and not sent yet.
+    bool keptUnsent(const catalogue::Reply& reply, const QString& key);
     void handleWebResults(const Frame& frame);
 
     Database& db_;

@@ -46,7 +46,10 @@ bool SendUploadRows(PcLink& link, const catalogue::Upload& kind, const QList<QSt
     for (const QStringList& row : rows)
         sent = link.SendFrame(kind.row, RowData(row)) && sent;
     Delay(100);
-    return link.SendFrame(kind.end, endData.isEmpty() ? kind.end : endData) && sent;
+    sent = link.SendFrame(kind.end, endData.isEmpty() ? kind.end : endData) && sent;
+    if (sent)
+        link.MarkSent(kind);
+    return sent;
 }
 
 UploadResult Upload(Database& db, PcLink& link, const catalogue::Upload& kind,

@@ -35,7 +35,8 @@ struct UploadResult {
 std::optional<QList<QStringList>> ReadUploadRows(Database& db, const catalogue::Upload& kind,
                                                  const QString& terminalNo);
 // One row frame per row, a 100 ms pause and the end frame, whose data is the kind's end code
-// unless `endData` says otherwise. False when a frame could not be handed to the connection.
+// unless `endData` says otherwise. False when a frame could not be handed to the connection;
+// otherwise the rows recorded on this terminal count as sent (PcLink::MarkSent).
 bool SendUploadRows(PcLink& link, const catalogue::Upload& kind, const QList<QStringList>& rows,
                     const QString& endData = {});
 // Probe, count frame, a 100 ms pause, the rows and the end frame; for the kinds the PC
