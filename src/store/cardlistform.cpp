@@ -8,7 +8,6 @@
 #include "shell/keys.h"
 #include "terminal/terminal.h"
 
-
 namespace mvpda {
 
 namespace {

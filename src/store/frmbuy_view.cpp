@@ -11,7 +11,6 @@
 #include "store/frmmm_com.h"
 #include "terminal/terminal.h"
 
-
 namespace mvpda {
 
 namespace {
