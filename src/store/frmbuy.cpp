@@ -10,12 +10,12 @@
 #include "shell/frmcalander.h"
 #include "shell/keypadlabel.h"
 #include "shell/keys.h"
+#include "shell/numberfield.h"
 #include "shell/screens.h"
 #include "store/base/purchase.h"
 #include "store/frmmm_com.h"
 #include "terminal/terminal.h"
 
-#include <QFocusEvent>
 #include <QKeyEvent>
 
 namespace mvpda {
@@ -224,9 +224,7 @@ void TFrmBuy::b_saveClick() {
 
 bool TFrmBuy::eventFilter(QObject* watched, QEvent* event) {
     auto* edit = qobject_cast<QLineEdit*>(watched);
-    // Only moves inside the screen count: a dialog coming and going does not edit the fields.
-    if (edit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) &&
-        static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason) {
+    if (edit && IsFocusMoveInScreen(event)) {
         if (event->type() == QEvent::FocusIn)
             CommonFieid_Enter_(edit);
         else if (isNumberEdit(edit))
@@ -236,19 +234,7 @@ bool TFrmBuy::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFrmBuy::CommonFieid_Enter_(QLineEdit* edit) {
-    if (isNumberEdit(edit) && !edit->text().trimmed().isEmpty())
-        if (const std::optional<QString> plain = NormalizeNum(edit->text()))
-            edit->setText(*plain);
-    // Queued, so that a tap placing the caret does not undo the selection.
-    // The focus may have moved on meanwhile; a selection left behind would stay painted.
-    // Selected from the end back to the start, so that a long text shows its start.
-    QMetaObject::invokeMethod(
-        edit,
-        [edit] {
-            if (edit->hasFocus())
-                edit->setSelection(int(edit->text().size()), -int(edit->text().size()));
-        },
-        Qt::QueuedConnection);
+    SelectOnEntry(edit, isNumberEdit(edit));
 }
 
 void TFrmBuy::CurrencyFieid_Exit_(QLineEdit* edit) {

@@ -8,13 +8,13 @@
 #include "shell/frmcalander.h"
 #include "shell/keypadlabel.h"
 #include "shell/keys.h"
+#include "shell/numberfield.h"
 #include "shell/screens.h"
 #include "store/frmmm_bar_view.h"
 #include "store/itementry.h"
 #include "terminal/terminal.h"
 
 #include <QDate>
-#include <QFocusEvent>
 #include <QKeyEvent>
 
 namespace mvpda {
@@ -186,10 +186,7 @@ void TFrmMm_bar::b_day1Click(QToolButton* day) {
 
 bool TFrmMm_bar::eventFilter(QObject* watched, QEvent* event) {
     auto* edit = qobject_cast<QLineEdit*>(watched);
-    // Only moves inside the screen count: a dialog coming and going does not edit the prices.
-    if (edit && TagOf(edit) == TagPrice &&
-        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) &&
-        static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason) {
+    if (edit && TagOf(edit) == TagPrice && IsFocusMoveInScreen(event)) {
         if (event->type() == QEvent::FocusIn)
             CommonFieid_Enter_(edit);
         else
@@ -199,17 +196,7 @@ bool TFrmMm_bar::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFrmMm_bar::CommonFieid_Enter_(QLineEdit* edit) {
-    if (!edit->text().trimmed().isEmpty())
-        if (const std::optional<QString> plain = NormalizeNum(edit->text()))
-            edit->setText(*plain);
-    // Queued, so that a tap placing the caret does not undo the selection.
-    QMetaObject::invokeMethod(
-        edit,
-        [edit] {
-            if (edit->hasFocus())
-                edit->selectAll();
-        },
-        Qt::QueuedConnection);
+    SelectOnEntry(edit, true);
 }
 
 void TFrmMm_bar::CurrencyFieid_Exit_(QLineEdit* edit) {
