@@ -3,8 +3,6 @@
 #include "ui_frmsale.h"
 
 #include "core/text.h"
-#include "link/base/catalogue.h"
-#include "link/net/upload.h"
 #include "meat/base/slip.h"
 #include "meat/base/slipanswer.h"
 #include "meat/frmfindcust.h"
@@ -12,6 +10,7 @@
 #include "shell/dialogs.h"
 #include "shell/frmcalander.h"
 #include "shell/screens.h"
+#include "shell/worksend.h"
 #include "terminal/terminal.h"
 
 #include <QDateTime>
@@ -58,48 +57,14 @@ void TFrmSale::FormShow() {
 }
 
 bool TFrmSale::FormKeyDown(QKeyEvent* event) {
-    if (scanning_)
-        return holdKey(event);
+    if (scans_.running())
+        return scans_.hold(event);
     return TForm::FormKeyDown(event);
 }
 
-bool TFrmSale::holdKey(const QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        heldScans_ << heldText_;
-        heldText_.clear();
-        return true;
-    case Qt::Key_Escape:
-        closeRequested_ = true;
-        return true;
-    case Qt::Key_Backspace:
-        heldText_.chop(1);
-        return true;
-    default:
-        if (event->text().isEmpty() || !event->text().front().isPrint())
-            return false;
-        heldText_ += event->text();
-        return true;
-    }
-}
-
 void TFrmSale::runScans() {
-    scanning_ = true;
-    b_queryClick();
-    while (!heldScans_.isEmpty()) {
-        ui->e_find_cd->setText(heldScans_.takeFirst());
-        b_queryClick();
-    }
-    scanning_ = false;
-    if (!heldText_.isEmpty()) {
-        ui->e_find_cd->setText(heldText_);
-        heldText_.clear();
-    }
-    if (closeRequested_) {
-        closeRequested_ = false;
-        b_closeClick();
-    }
+    scans_.run(
+        ui->e_find_cd, [this] { b_queryClick(); }, [this] { b_closeClick(); });
 }
 
 ShipmentKey TFrmSale::keyOf(const QString& prodNo) const {
@@ -280,38 +245,11 @@ void TFrmSale::b_cancelClick() {
 }
 
 void TFrmSale::b_DataSendClick() {
-    PcLink& pc = link();
-    if (!pc.CheckServer()) {
-        ShowMsg(QStringLiteral("서버 연결되지 않음"), false);
-        return;
-    }
-    const std::optional<qint64> count = ShipmentCount(database());
-    if (!count)
-        return;
-    if (*count == 0) {
-        ShowMsg(QStringLiteral("전송할 건수 = 0"), false);
-        return;
-    }
-    // The rows are read before anything goes out, so a failing query sends nothing. The end
-    // frame carries its own code, where the upload screen's carries the echoed data.
-    const catalogue::Upload& kind = catalogue::UploadOf(QStringLiteral("co_sale"));
-    const std::optional<QList<QStringList>> rows =
-        ReadUploadRows(database(), kind, settings().pos_no);
-    if (!rows || rows->isEmpty())
-        return;
-    bool sent = pc.SendFrame(kind.start, QString::number(*count));
-    ShowWait(QStringLiteral("판매 Data 전송중..  %1건").arg(*count), false, 1000);
-    sent = SendUploadRows(pc, kind, *rows) && sent;
-    bool acknowledged = false;
-    if (sent) {
-        pc.StartAckTimer(kind.acks());
-        acknowledged = pc.WaitForAck();
-    }
-    ShowWait(QString(), true, 0);
-    ShowMsg(QStringLiteral("판매(") + NumToStr(Fixed::fromWhole(*count)) +
-                (acknowledged ? QStringLiteral("건) >> 전송 완료..")
-                              : QStringLiteral("건) >> 전송 실패..")),
-            false);
+    SendRecordedWork(terminal(), {.table = QStringLiteral("co_sale"),
+                                  .notConnected = QStringLiteral("서버 연결되지 않음"),
+                                  .nothingToSend = QStringLiteral("전송할 건수 = 0"),
+                                  .sending = QStringLiteral("판매 Data 전송중..  "),
+                                  .result = CountedResult(QStringLiteral("판매"))});
     ui->e_find_cd->setFocus();
 }
 
@@ -324,8 +262,8 @@ void TFrmSale::c_ServerChkChange() {
 }
 
 void TFrmSale::b_closeClick() {
-    if (scanning_) {
-        closeRequested_ = true; // after the codes typed meanwhile are handled
+    if (scans_.running()) {
+        scans_.closeAfterwards();
         return;
     }
     close();

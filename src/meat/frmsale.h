@@ -2,8 +2,7 @@
 
 #include "meat/base/shipments.h"
 #include "shell/form.h"
-
-#include <QStringList>
+#include "shell/scanqueue.h"
 
 #include <memory>
 
@@ -46,8 +45,6 @@ private:
 
     // Runs the scan in the field, then every code typed meanwhile.
     void runScans();
-    // Keeps a key typed while a scan runs; true when the key is taken.
-    bool holdKey(const QKeyEvent* event);
     void showSlip();
     void showServer(bool known);
     void showMessage(const QString& text);
@@ -56,10 +53,7 @@ private:
     std::unique_ptr<Ui::TFrmSale> ui;
     SlipInfo slipInfo;
     QString LastProdNo;
-    bool scanning_ = false;
-    bool closeRequested_ = false;
-    QStringList heldScans_;
-    QString heldText_;
+    ScanQueue scans_;
 };
 
 } // namespace mvpda

@@ -16,7 +16,7 @@ const QString CRLF = QStringLiteral("\r\n");
 
 } // namespace
 
-TCardListForm::TCardListForm(Terminal& terminal, const QString& formName, Sending sending,
+TCardListForm::TCardListForm(Terminal& terminal, const QString& formName, WorkSending sending,
                              QWidget* parent)
     : TWorkListForm(terminal, std::move(sending), parent),
       ui(std::make_unique<Ui::TCardListForm>()) {

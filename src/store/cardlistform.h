@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/worklistform.h"
+#include "shell/worklistform.h"
 
 #include <QList>
 #include <QStringList>
@@ -31,7 +31,8 @@ protected:
         QStringList lines; // after the barcode and the name
     };
 
-    TCardListForm(Terminal& terminal, const QString& formName, Sending sending, QWidget* parent);
+    TCardListForm(Terminal& terminal, const QString& formName, WorkSending sending,
+                  QWidget* parent);
 
     // The cards the search text finds, in the order of the names; no value when the query
     // failed.

@@ -31,10 +31,11 @@ GridCard cardOf(const ListedPurchase& purchase) {
 
 TFrmBuy_view::TFrmBuy_view(Terminal& terminal, QWidget* parent)
     : TWorkListForm(terminal,
-                    {QStringLiteral("tt_buy"), QStringLiteral("매입잡은 데이타 없음"),
-                     QStringLiteral("매입 데이타 전송중..  "),
-                     QStringLiteral("매입데이타 전송완료.."),
-                     QStringLiteral("매입데이타 전송실패..")},
+                    {.table = QStringLiteral("tt_buy"),
+                     .nothingToSend = QStringLiteral("매입잡은 데이타 없음"),
+                     .sending = QStringLiteral("매입 데이타 전송중..  "),
+                     .result = FixedResult(QStringLiteral("매입데이타 전송완료.."),
+                                           QStringLiteral("매입데이타 전송실패.."))},
                     parent),
       ui(std::make_unique<Ui::TFrmBuy_view>()) {
     ui->setupUi(this);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "store/base/purchaselist.h"
-#include "store/worklistform.h"
+#include "shell/worklistform.h"
 
 #include <QList>
 

@@ -8,10 +8,11 @@ namespace mvpda {
 
 TFrmMm_bar_view::TFrmMm_bar_view(Terminal& terminal, QWidget* parent)
     : TCardListForm(terminal, QStringLiteral("FrmMm_bar_view"),
-                    {QStringLiteral("mm_bar"), QStringLiteral("행사잡은 데이타 없음"),
-                     QStringLiteral("행사 데이타 전송중..  "),
-                     QStringLiteral("행사 데이타 전송완료.."),
-                     QStringLiteral("행사 데이타 전송실패..")},
+                    {.table = QStringLiteral("mm_bar"),
+                     .nothingToSend = QStringLiteral("행사잡은 데이타 없음"),
+                     .sending = QStringLiteral("행사 데이타 전송중..  "),
+                     .result = FixedResult(QStringLiteral("행사 데이타 전송완료.."),
+                                           QStringLiteral("행사 데이타 전송실패.."))},
                     parent) {
     setWindowTitle(QStringLiteral("행사내역 조회"));
 }

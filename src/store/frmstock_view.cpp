@@ -32,9 +32,10 @@ const QString CRLF = QStringLiteral("\r\n");
 
 TFrmStock_view::TFrmStock_view(Terminal& terminal, QWidget* parent)
     : TWorkListForm(terminal,
-                    {QStringLiteral("tt_st"), QStringLiteral("재고 데이타 없음"),
-                     QStringLiteral("재고 데이타 전송중..  "), QString(),
-                     QStringLiteral("재고데이타 전송실패..")},
+                    {.table = QStringLiteral("tt_st"),
+                     .nothingToSend = QStringLiteral("재고 데이타 없음"),
+                     .sending = QStringLiteral("재고 데이타 전송중..  "),
+                     .result = FixedResult(QString(), QStringLiteral("재고데이타 전송실패.."))},
                     parent),
       ui(std::make_unique<Ui::TFrmStock_view>()) {
     ui->setupUi(this);

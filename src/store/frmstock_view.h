@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/worklistform.h"
+#include "shell/worklistform.h"
 
 #include <memory>
 

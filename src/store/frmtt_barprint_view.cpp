@@ -7,10 +7,11 @@ namespace mvpda {
 
 TFrmTt_BarPrint_view::TFrmTt_BarPrint_view(Terminal& terminal, QWidget* parent)
     : TCardListForm(terminal, QStringLiteral("FrmTt_BarPrint_view"),
-                    {QStringLiteral("tt_barprint"), QStringLiteral("바코드인쇄 없음"),
-                     QStringLiteral("바코드데이타 전송중..  "),
-                     QStringLiteral("바코드데이타 전송완료.."),
-                     QStringLiteral("바코드데이타 전송실패..")},
+                    {.table = QStringLiteral("tt_barprint"),
+                     .nothingToSend = QStringLiteral("바코드인쇄 없음"),
+                     .sending = QStringLiteral("바코드데이타 전송중..  "),
+                     .result = FixedResult(QStringLiteral("바코드데이타 전송완료.."),
+                                           QStringLiteral("바코드데이타 전송실패.."))},
                     parent) {
     setWindowTitle(QStringLiteral("바코드 출력"));
 }

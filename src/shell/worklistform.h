@@ -1,24 +1,25 @@
 #pragma once
 
 #include "shell/form.h"
+#include "shell/worksend.h"
 
 class QAbstractButton;
 class QTableWidget;
 
 namespace mvpda {
 
-// A list of recorded work: the rows in a grid, narrowed by the text of `e_find_cd` (Enter
-// searches), the selected row moved by arrow buttons where the screen has them, the selected
-// row or all rows deleted after a question, and every recorded row sent to the PC as a count
-// frame, the row frames and the end frame. Escape and "닫기" close it with DialogConfirmed
-// cleared.
+// A list of recorded work: the rows in a grid, narrowed by the text of `e_find_cd` where the
+// screen has one (Enter searches), the selected row moved by arrow buttons where the screen has
+// them, the selected row or all rows deleted after a question, and every recorded row sent to the
+// PC as a count frame, the row frames and the end frame. Escape and "닫기" close it with
+// DialogConfirmed cleared.
 class TWorkListForm : public TForm {
     Q_OBJECT
 
 protected:
     // The controls the list works with, from the screen's form; the arrows may be missing.
     struct Controls {
-        QLineEdit* e_find_cd;
+        QLineEdit* e_find_cd; // may be missing
         QTableWidget* StringGrid1;
         QAbstractButton* b_query;
         QAbstractButton* b_cancel;
@@ -30,23 +31,13 @@ protected:
         QAbstractButton* b_next = nullptr;
         QAbstractButton* b_last = nullptr;
     };
-    // The upload of the list: the catalogue's table and the operator's texts. An empty text
-    // after the upload says nothing.
-    struct Sending {
-        QString table;
-        QString nothingToSend;
-        QString sending; // followed by the count and "건"
-        QString sent;
-        QString notSent;
-    };
-
-    TWorkListForm(Terminal& terminal, Sending sending, QWidget* parent);
+    TWorkListForm(Terminal& terminal, WorkSending sending, QWidget* parent);
     // Connects the controls; the screen calls it once its form is set up.
     void SetUpList(const Controls& controls);
 
     // Refills the grid from the database.
     virtual void b_queryClick() = 0;
-    // The question before the selected row goes, and its delete.
+    // The question before the selected row goes (none when empty), and its delete.
     virtual QString DeleteQuestion() const = 0;
     virtual bool DeleteSelected() = 0;
     virtual QString DeleteAllQuestion() const = 0;
@@ -68,7 +59,7 @@ protected:
 private:
     void deleteAfterQuestion(const QString& question, bool (TWorkListForm::*remove)());
 
-    Sending sending_;
+    WorkSending sending_;
     Controls c_{};
 };
 

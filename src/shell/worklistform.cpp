@@ -1,10 +1,6 @@
 #include "worklistform.h"
 
-#include "core/settings.h"
 #include "core/sharedstate.h"
-#include "link/base/catalogue.h"
-#include "link/net/pclink.h"
-#include "link/net/upload.h"
 #include "shell/dialogs.h"
 #include "shell/grid.h"
 
@@ -14,14 +10,15 @@
 
 namespace mvpda {
 
-TWorkListForm::TWorkListForm(Terminal& terminal, Sending sending, QWidget* parent)
+TWorkListForm::TWorkListForm(Terminal& terminal, WorkSending sending, QWidget* parent)
     : TForm(terminal, parent), sending_(std::move(sending)) {}
 
 void TWorkListForm::SetUpList(const Controls& controls) {
     c_ = controls;
     c_.b_query->hide();
     CloseOnEscape([this] { b_closeClick(); });
-    SearchOnEnter(c_.e_find_cd, [this] { b_queryClick(); });
+    if (c_.e_find_cd)
+        SearchOnEnter(c_.e_find_cd, [this] { b_queryClick(); });
     const std::pair<QAbstractButton*, void (TWorkListForm::*)()> handlers[] = {
         {c_.b_query, &TWorkListForm::b_queryClick},
         {c_.b_cancel, &TWorkListForm::b_cancelClick},
@@ -68,41 +65,19 @@ void TWorkListForm::b_delete_allClick() {
 
 // A refused delete is said, and the list stays as it was.
 void TWorkListForm::deleteAfterQuestion(const QString& question, bool (TWorkListForm::*remove)()) {
-    if (!ShowMsg(question, true))
+    if (!question.isEmpty() && !ShowMsg(question, true))
         return;
     if (!(this->*remove)()) {
         ShowMsg(QStringLiteral("저장할 수 없습니다."), false);
         return;
     }
-    c_.e_find_cd->clear();
+    if (c_.e_find_cd)
+        c_.e_find_cd->clear();
     b_queryClick();
 }
 
 void TWorkListForm::b_send_dataClick() {
-    PcLink& pc = link();
-    if (!pc.CheckServer()) {
-        ShowMsg(QStringLiteral("서버연결이 되지 않았음"), false);
-        return;
-    }
-    BeforeSending();
-    // Read before anything goes out, so that a failing query sends no count frame.
-    const catalogue::Upload& kind = catalogue::UploadOf(sending_.table);
-    const std::optional<QList<QStringList>> rows =
-        ReadUploadRows(database(), kind, settings().pos_no);
-    if (!rows)
-        return;
-    if (rows->isEmpty()) {
-        ShowMsg(sending_.nothingToSend, false);
-        return;
-    }
-    const QString count = QString::number(rows->size());
-    bool sent = pc.SendFrame(kind.start, count);
-    ShowWait(sending_.sending + count + QStringLiteral("건"), false, 1000);
-    sent = SendUploadRows(pc, kind, *rows) && sent;
-    ShowWait(QString(), true, 0);
-    const QString said = sent ? sending_.sent : sending_.notSent;
-    if (!said.isEmpty())
-        ShowMsg(said, false);
+    SendRecordedWork(terminal(), sending_, [this] { BeforeSending(); });
 }
 
 void TWorkListForm::b_closeClick() {
