@@ -39,6 +39,12 @@ void reportDemoSlips() {
                                 : QStringLiteral("unknown to the server")));
 }
 
+void reportDemoCodes() {
+    for (const mvpda::server::DemoCode& code : mvpda::server::DemoCodes(QDate::currentDate()))
+        logLine(QStringLiteral("demo code for %1 (%2): %3")
+                    .arg(code.screens, mvpda::server::DemoCodeKindText(code.kind), code.code));
+}
+
 int writeLabels(mvpda::Database& db, const QString& pdfFile) {
     QString error;
     const std::optional<mvpda::server::labels::SheetSummary> sheet =
@@ -112,6 +118,7 @@ int main(int argc, char* argv[]) {
         case mvpda::server::DemoLoad::Loaded:
             logLine(QStringLiteral("demo data loaded"));
             reportDemoSlips();
+            reportDemoCodes();
             break;
         case mvpda::server::DemoLoad::AlreadyHoldsData:
             logLine(QStringLiteral("the database holds data already; demo data not loaded"));

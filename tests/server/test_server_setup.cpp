@@ -1,6 +1,8 @@
 #include "serverfixture.h"
 
 #include "core/text.h"
+#include "meat/base/gs1.h"
+#include "meat/base/slip.h"
 #include "server/demodata.h"
 #include "server/options.h"
 #include "server/schema.h"
@@ -233,6 +235,66 @@ private Q_SLOTS:
                         .arg(slip.known);
         }
         for (const QString& kind : {u"2 1 1"_s, u"4 1 1"_s, u"2 1 0"_s, u"- 0 0"_s})
+            QVERIFY2(seen.contains(kind), qPrintable(kind));
+    }
+
+    // Each example code the demo prints is what its line says, on the screens it names: the
+    // lengths those screens tell codes apart by, and the GS1 labels read as labels that carry a
+    // traceability number of the demo.
+    void demoCodesFitTheirScreens() {
+        using Kind = server::DemoCode::Kind;
+        const QDate today = QDate::currentDate();
+        QCOMPARE(server::LoadDemoData(server->db(), 0, today), server::DemoLoad::Loaded);
+        const auto knownIdNo = [this](const QString& idNo) {
+            return !idNo.isEmpty() &&
+                   scalar(u"select id_no from ds_id_mst where id_no = ?"_s, idNo) == idNo;
+        };
+        QSet<QString> seen;
+        for (const server::DemoCode& code : server::DemoCodes(today)) {
+            const QString& text = code.code;
+            const QByteArray what = (server::DemoCodeKindText(code.kind) + u": "_s + text).toUtf8();
+            QVERIFY2(!code.screens.isEmpty(), what.constData());
+            const Gs1Result gs1 = ReadGs1(text);
+            QVERIFY2((gs1.kind == Gs1Result::Kind::Label) == (code.kind == Kind::Gs1Label),
+                     what.constData());
+            switch (code.kind) {
+            case Kind::TraceabilityNo:
+                QVERIFY2(text.size() == 12 && DigitsOnly(text) == text && knownIdNo(text),
+                         what.constData());
+                seen << u"id"_s;
+                break;
+            case Kind::LotNo:
+                QVERIFY2(text.size() == 15 && text.startsWith(u"L0"), what.constData());
+                QVERIFY2(!code.screens.contains(u"재고"), what.constData());
+                seen << u"lot"_s;
+                break;
+            case Kind::LongBarcode:
+                QVERIFY2(text.size() >= 17 && text.size() != SlipLength, what.constData());
+                seen << u"long"_s;
+                break;
+            case Kind::StockBarcode:
+                QVERIFY2(text.size() == 15 || text.size() == 16, what.constData());
+                seen << u"stock %1"_s.arg(text.size());
+                break;
+            case Kind::ProductionLabel: {
+                const SlipReading slip = ReadSlip(text);
+                QVERIFY2(slip.status == SlipReading::Status::Decoded, what.constData());
+                QCOMPARE(scalar(u"select prod_no from ds_prod_slip where prod_no = ?"_s, text),
+                         text);
+                seen << u"slip %1"_s.arg(slip.kind);
+                break;
+            }
+            case Kind::Gs1Label:
+                QVERIFY2(knownIdNo(gs1.label.traceabilityNo()), what.constData());
+                QVERIFY2(gs1.label.netWeightKg().has_value(), what.constData());
+                QVERIFY2(!gs1.label.value(u"01").isEmpty(), what.constData());
+                QVERIFY2(!text.contains(QChar(0x1D)), what.constData());
+                seen << (text.startsWith(u"]C1") ? u"gs1 ]C1"_s : u"gs1 plain"_s);
+                break;
+            }
+        }
+        for (const QString& kind : {u"id"_s, u"lot"_s, u"long"_s, u"stock 15"_s, u"stock 16"_s,
+                                    u"slip 2"_s, u"slip 4"_s, u"gs1 ]C1"_s, u"gs1 plain"_s})
             QVERIFY2(seen.contains(kind), qPrintable(kind));
     }
 };
