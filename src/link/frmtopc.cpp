@@ -37,6 +37,8 @@ const KindTexts Texts[] = {
     {"tt_st", "재고 데이타 없음", "재고 전송 OK", "", 100},
     {"co_stock", "재고 데이타 없음", "", "재고(", 0},
     {"co_sale", "출고 데이타 없음", "", "출고(", 0},
+    {"co_sale_ex", "출고 데이타 없음", "", "출고(", 0},
+    {"co_stock_ex", "재고 데이타 없음", "", "재고(", 0},
     {"mm_bar", "행사상품 데이타 없음", "행사상품 전송 OK", "", 100},
     {"tt_barprint", "바코드인쇄 데이타 없음", "바코드인쇄 전송 OK", "", 100},
 };
@@ -182,11 +184,13 @@ void TFrmToPc::busy(const std::function<void()>& work) {
 }
 
 // Shipments sent from here end with the data the PC echoes as its acknowledgement.
-void TFrmToPc::upload(const QString& table) {
+void TFrmToPc::upload(const QString& table, bool quietWhenEmpty) {
     const catalogue::Upload& kind = catalogue::UploadOf(table);
     const KindTexts& texts = textsOf(table);
     const UploadResult result =
         Upload(database(), link(), kind, settings().pos_no, kind.echoedEndData);
+    if (quietWhenEmpty && result.status == UploadResult::Status::NothingToSend)
+        return;
     if (const QString line = resultLine(texts, result); !line.isEmpty())
         log(line);
     const bool sent = result.status != UploadResult::Status::NotConnected &&
@@ -194,6 +198,15 @@ void TFrmToPc::upload(const QString& table) {
                       result.status != UploadResult::Status::NothingToSend;
     if (sent && texts.pauseAfterMs > 0)
         Delay(texts.pauseAfterMs);
+}
+
+// Meat shipments and stock are recorded from production slips or from other firms' barcodes,
+// as `ex_bar_fg` says. The mode's table is sent; the other one too when rows were left in it
+// before the mode changed, so that nothing recorded stays behind unsent.
+void TFrmToPc::uploadOfMode(const QString& slipTable, const QString& exBarcodeTable) {
+    const bool exBarcodes = settings().ex_bar_fg;
+    upload(exBarcodes ? exBarcodeTable : slipTable);
+    upload(exBarcodes ? slipTable : exBarcodeTable, true);
 }
 
 void TFrmToPc::b_buyClick() {
@@ -208,12 +221,15 @@ void TFrmToPc::b_new_itemClick() {
 
 void TFrmToPc::b_stockClick() {
     busy([this] {
-        upload(settings().mart_fg ? QStringLiteral("tt_st") : QStringLiteral("co_stock"));
+        if (settings().mart_fg)
+            upload(QStringLiteral("tt_st"));
+        else
+            uploadOfMode(QStringLiteral("co_stock"), QStringLiteral("co_stock_ex"));
     });
 }
 
 void TFrmToPc::b_saleClick() {
-    busy([this] { upload(QStringLiteral("co_sale")); });
+    busy([this] { uploadOfMode(QStringLiteral("co_sale"), QStringLiteral("co_sale_ex")); });
 }
 
 void TFrmToPc::b_BargarnClick() {
@@ -227,15 +243,14 @@ void TFrmToPc::b_BarPrintClick() {
 void TFrmToPc::b_allClick() {
     busy([this] {
         ui->Memo1->clear();
-        const QStringList tables =
-            settings().mart_fg
-                ? QStringList{QStringLiteral("tt_buy"), QStringLiteral("mm_new_items"),
-                              QStringLiteral("tt_st"), QStringLiteral("tt_barprint"),
-                              QStringLiteral("mm_bar")}
-                : QStringList{QStringLiteral("co_sale"), QStringLiteral("co_buy_ex"),
-                              QStringLiteral("co_stock")};
-        for (const QString& table : tables)
-            upload(table);
+        if (settings().mart_fg) {
+            for (const char* table : {"tt_buy", "mm_new_items", "tt_st", "tt_barprint", "mm_bar"})
+                upload(QLatin1String(table));
+        } else {
+            uploadOfMode(QStringLiteral("co_sale"), QStringLiteral("co_sale_ex"));
+            upload(QStringLiteral("co_buy_ex"));
+            uploadOfMode(QStringLiteral("co_stock"), QStringLiteral("co_stock_ex"));
+        }
         log(QStringLiteral("ok..."));
     });
 }
@@ -256,7 +271,8 @@ void TFrmToPc::b_DelBuyClick() {
 }
 
 void TFrmToPc::b_DelSaleClick() {
-    clear(QStringLiteral("출고 데이타를\r\n삭제 하시겠습니까?"), {QStringLiteral("co_sale")},
+    clear(QStringLiteral("출고 데이타를\r\n삭제 하시겠습니까?"),
+          {QStringLiteral("co_sale"), QStringLiteral("co_sale_ex")},
           QStringLiteral("출고 데이타 삭제 OK"));
 }
 
@@ -266,7 +282,8 @@ void TFrmToPc::b_DelStockClick() {
               QStringLiteral("재고 데이타 삭제 OK"));
     else
         clear(QStringLiteral("재고(육가공) 데이타를\r\n삭제 하시겠습니까?"),
-              {QStringLiteral("co_stock")}, QStringLiteral("재고(육가공) 데이타 삭제 OK"));
+              {QStringLiteral("co_stock"), QStringLiteral("co_stock_ex")},
+              QStringLiteral("재고(육가공) 데이타 삭제 OK"));
 }
 
 void TFrmToPc::b_DelBargarnClick() {

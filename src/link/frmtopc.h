@@ -48,7 +48,9 @@ private:
     // Runs the work with the send and delete buttons disabled, so that a second send cannot
     // share the first one's acknowledgement wait.
     void busy(const std::function<void()>& work);
-    void upload(const QString& table);
+    // An empty table says its no-data line unless `quietWhenEmpty`.
+    void upload(const QString& table, bool quietWhenEmpty = false);
+    void uploadOfMode(const QString& slipTable, const QString& exBarcodeTable);
     void clear(const QString& question, const QStringList& tables, const QString& done);
 
     std::unique_ptr<Ui::TFrmToPc> ui;

@@ -51,10 +51,11 @@ class TestFrmToPc : public QObject {
         db().OpenQuery(db().QySelect, QStringLiteral("select count(*) from ") + table);
         return db().QySelect.next() ? db().QySelect.value(0).toLongLong() : -1;
     }
-    void start(bool storeMode) {
+    void start(bool storeMode, bool exBarcodes = false) {
         QVERIFY(device.writeSettings(
             {{"srv_port", QString::number(peer->port())},
-             {"mart_fg", storeMode ? QStringLiteral("1") : QStringLiteral("0")}}));
+             {"mart_fg", storeMode ? QStringLiteral("1") : QStringLiteral("0")},
+             {"ex_bar_fg", exBarcodes ? QStringLiteral("1") : QStringLiteral("0")}}));
         main = std::make_unique<TFrmMain>(device.terminal(), device.root());
         QVERIFY(main->startResult() == TFrmMain::Start::Running);
         CreateCommonDialogs(device.terminal());
@@ -171,6 +172,81 @@ private Q_SLOTS:
         QCOMPARE(sentFrames(), frames);
         QCOMPARE(lines.last(), logged);
         QCOMPARE(count(rows[0].section(u' ', 2, 2)), qint64(rows.size()));
+    }
+
+    // Meat shipments and stock come from slips or from other firms' barcodes: the mode's table
+    // goes out, and the other one too when rows were left in it before the mode changed.
+    void meatModeSendsItsTableAndWhatWasLeft_data() {
+        QTest::addColumn<bool>("exBarcodes");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QStringList>("frames");
+        QTest::addColumn<QStringList>("logged");
+        const QString exShipment = u"insert into co_sale_ex values "
+                                   u"('2026-12-15','200101','88012345678901234','002112345678',"
+                                   u"'09:00:00','0','cod')"_s;
+        const QString slipShipment =
+            u"insert into co_sale (sale_dt, cust_cd, prod_no, sale_tm, sale_wt, sc_fg) values "
+            u"('2026-12-14','200101','PR2612144101010123400001','08:00:00',12.34,'0')"_s;
+        const QString exStock =
+            u"insert into co_stock_ex values "
+            u"('2026-12-15','xxxx','880123456789012','','10:00:00','0','ice')"_s;
+        const QString carcass =
+            u"insert into co_stock values ('2026-12-15','PR2612154101010123400001','09:00:00',"
+            u"'0','1')"_s;
+        QTest::newRow("shipments by barcode, slips left")
+            << true << "b_sale" << QStringList{exShipment, slipShipment}
+            << QStringList{u"cx06|1"_s,
+                           u"cx08|2026-12-15|09:00:00|200101|88012345678901234|002112345678|cod|"_s,
+                           u"cx07|cx07"_s,
+                           u"cx02|1"_s,
+                           u"cx04|0021|2026-12-14|200101|PR2612144101010123400001|08:00:00|"
+                           u"12.34|||||||||"_s,
+                           u"cx03|x23"_s}
+            << QStringList{u"출고(1건) >> 전송 완료.."_s, u"출고(1건) >> 전송 완료.."_s};
+        QTest::newRow("stock by barcode, nothing recorded")
+            << true << "b_stock" << QStringList{} << QStringList{}
+            << QStringList{u"재고 데이타 없음"_s};
+        QTest::newRow("carcass stock, stock by barcode left")
+            << false << "b_stock" << QStringList{carcass, exStock}
+            << QStringList{u"x72|1"_s,
+                           u"x74|2026-12-15|PR2612154101010123400001|09:00:00|"_s,
+                           u"x73|x73"_s,
+                           u"cx12|1"_s,
+                           u"cx14|2026-12-15|10:00:00|xxxx|880123456789012||ice|"_s,
+                           u"cx13|cx13"_s}
+            << QStringList{u"재고(1건) >> 전송 완료.."_s, u"재고(1건) >> 전송 완료.."_s};
+        QTest::newRow("send all by barcode")
+            << true << "b_all" << QStringList{exShipment, exStock}
+            << QStringList{u"cx06|1"_s,
+                           u"cx08|2026-12-15|09:00:00|200101|88012345678901234|002112345678|cod|"_s,
+                           u"cx07|cx07"_s,
+                           u"cx12|1"_s,
+                           u"cx14|2026-12-15|10:00:00|xxxx|880123456789012||ice|"_s,
+                           u"cx13|cx13"_s}
+            << QStringList{u"출고(1건) >> 전송 완료.."_s, u"매입 데이타 없음"_s,
+                           u"재고(1건) >> 전송 완료.."_s, u"ok..."_s};
+    }
+    void meatModeSendsItsTableAndWhatWasLeft() {
+        QFETCH(bool, exBarcodes);
+        QFETCH(QString, button);
+        QFETCH(QStringList, rows);
+        QFETCH(QStringList, frames);
+        QFETCH(QStringList, logged);
+        start(false, exBarcodes);
+        for (const QString& row : rows)
+            execSql(db(), row);
+        for (const char* code : {"cx07", "cx13", "x73"})
+            peer->answer(QLatin1String(code), QByteArray("\x02") + code + "\x01" + code + "\x03");
+        peer->answer(QStringLiteral("cx03"), "\x02x23\x01x23\x03");
+        QStringList lines;
+        onScreen([&](QDialog* form) {
+            tap(form, button.toLatin1().constData());
+            lines = memo(form);
+        });
+        QCOMPARE(sentFrames(), frames);
+        QCOMPARE(lines.mid(lines.size() - logged.size()), logged);
+        QCOMPARE(lines.count(logged.first()), logged.count(logged.first()));
     }
 
     void nothingToSendSendsNothing() {
@@ -303,6 +379,23 @@ private Q_SLOTS:
             lines = memo(form);
         });
         QCOMPARE(lines.last(), QStringLiteral("서버연결이 되지 않았음"));
+    }
+
+    void deleteAllInMeatModeTakesEveryMeatTable() {
+        start(false, true);
+        for (const char* sql :
+             {"insert into co_sale (sale_dt, cust_cd, prod_no, sale_tm) values ('d','c','p','t')",
+              "insert into co_sale_ex (sale_dt, cust_cd, prod_no) values ('d','c','p')",
+              "insert into co_buy_ex (buy_dt, cust_cd, prod_no) values ('d','c','p')",
+              "insert into co_stock (st_dt, prod_no) values ('d','p')",
+              "insert into co_stock_ex (stock_dt, cust_cd, prod_no) values ('d','xxxx','p')"})
+            execSql(db(), QLatin1String(sql));
+        onScreen([&](QDialog* form) {
+            onShown(QStringLiteral("FrmMsg"), [](QDialog* question) { tap(question, "b_ok"); });
+            tap(form, "b_DelAll");
+        });
+        for (const char* table : {"co_sale", "co_sale_ex", "co_buy_ex", "co_stock", "co_stock_ex"})
+            QCOMPARE(count(QLatin1String(table)), qint64(0));
     }
 
     void deleteAll() {
