@@ -29,13 +29,10 @@ QByteArrayList answerReply(Database& db, const catalogue::Reply& reply, const QS
 }
 
 QByteArrayList answerWebPrices(Database& db, const QString& data) {
-    const catalogue::PriceLookup& prices = catalogue::WebPrices();
-    const QList<QStringList> rows = FindWebPrices(db, ParseWebPriceRequest(data));
-    QByteArrayList frames = {PcFrame(prices.start, prices.start)};
-    for (const QStringList& row : rows)
-        frames << PcRowFrame(prices.row, row);
-    frames << PcFrame(prices.end, rows.isEmpty() ? prices.none : QStringLiteral("ok"));
-    return frames;
+    const WebPriceQuery query = ParseWebPriceRequest(data);
+    if (!WebPriceQueryProblem(query).isEmpty())
+        return WebPriceFrames({}, FreshPricesMark);
+    return WebPriceFrames(FindWebPrices(db, query), FreshPricesMark);
 }
 
 } // namespace

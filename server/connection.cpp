@@ -3,6 +3,8 @@
 #include "answers.h"
 #include "core/database.h"
 #include "incoming.h"
+#include "link/base/catalogue.h"
+#include "weblookup.h"
 
 #include <QSemaphore>
 #include <QTcpSocket>
@@ -26,9 +28,11 @@ constexpr int BulkRetryMs = 2;
 } // namespace
 
 ClientConnection::ClientConnection(qintptr descriptor, QString address, QString databaseFile,
-                                   ServerLog log, ConnectionLimits limits, QSemaphore& bulkSlots)
+                                   ServerLog log, ConnectionLimits limits, QSemaphore& bulkSlots,
+                                   WebPriceService webPrices)
     : descriptor_(descriptor), address_(std::move(address)), databaseFile_(std::move(databaseFile)),
-      log_(std::move(log)), limits_(limits), bulkSlots_(bulkSlots) {}
+      log_(std::move(log)), limits_(limits), bulkSlots_(bulkSlots),
+      webPrices_(std::move(webPrices)) {}
 
 ClientConnection::~ClientConnection() = default;
 
@@ -60,6 +64,8 @@ void ClientConnection::start() {
         if (db_->OpenQuery(db_->QySelect, pragma))
             db_->QySelect.finish();
     uploads_ = std::make_unique<UploadSession>(*db_, log_, peer_, address_, limits_.uploadRows);
+    if (!webPrices_.url.isEmpty())
+        webLookup_ = new WebPriceLookup(*db_, webPrices_, log_, peer_, this);
 
     idle_ = new QTimer(this);
     idle_->setSingleShot(true);
@@ -120,7 +126,7 @@ void ClientConnection::work() {
         readIncoming();
         if (!answersFit())
             break;
-        if (!waiting_.empty()) {
+        if (!waiting_.empty() && !askingWebPrices()) {
             const Waiting next = waiting_.front();
             waiting_.pop_front();
             handle(next.frame, next.invalidTextField);
@@ -161,7 +167,23 @@ bool ClientConnection::continueDownload() {
     return true;
 }
 
+bool ClientConnection::askingWebPrices() const {
+    return webLookup_ && webLookup_->busy();
+}
+
 void ClientConnection::handle(const Frame& frame, int invalidTextField) {
+    if (webLookup_ && frame.code == catalogue::WebPrices().request) {
+        webLookup_->start(frame.data, [this](const QByteArrayList& answer) {
+            if (closed_)
+                return;
+            for (const QByteArray& bytes : answer)
+                socket_->write(bytes);
+            // Out now: keeping the prices may then wait for another terminal's write.
+            socket_->flush();
+            work();
+        });
+        return;
+    }
     if (const std::optional<QByteArrayList> answer = AnswerRequest(*db_, frame)) {
         for (const QByteArray& bytes : *answer)
             socket_->write(bytes);

@@ -4,6 +4,7 @@
 #include "link/base/frame.h"
 #include "serverlog.h"
 #include "uploadsession.h"
+#include "webpriceclient.h"
 
 #include <QObject>
 #include <QTimer>
@@ -20,6 +21,8 @@ class Database;
 }
 
 namespace mvpda::server {
+
+class WebPriceLookup;
 
 // The bounds of one terminal's connection.
 struct ConnectionLimits {
@@ -39,7 +42,8 @@ struct ConnectionLimits {
 // One terminal's connection, served on a thread of its own with its own connection to the
 // database. It cuts the stream into frames and answers them: probes, look-ups and uploads at
 // once, master downloads one after the other in pieces as the socket drains, with the other
-// answers going out between the pieces.
+// answers going out between the pieces. While the web price service is asked, the frames after
+// the question wait (the answers keep their order) and the download goes on.
 class ClientConnection : public QObject {
     Q_OBJECT
 public:
@@ -47,8 +51,10 @@ public:
     // A piece of a download is made only while holding one of `bulkSlots`, which all connections
     // share: as many pieces are made at once as there are processors, so that the threads of
     // terminals waiting for a short answer find one free.
+    // Price questions go to `webPrices` when it names a service.
     ClientConnection(qintptr descriptor, QString address, QString databaseFile, ServerLog log,
-                     ConnectionLimits limits, QSemaphore& bulkSlots);
+                     ConnectionLimits limits, QSemaphore& bulkSlots,
+                     WebPriceService webPrices = {});
     ~ClientConnection() override;
 
     // In the connection's thread: takes over the socket and opens the database.
@@ -67,6 +73,7 @@ private:
     // failed.
     bool continueDownload();
     void handle(const Frame& frame, int invalidTextField);
+    bool askingWebPrices() const;
     void skipped(const QString& what);
     // Stops for good, saying why when the terminal did not go by itself. What the terminal was
     // uploading is stored, unless it exceeded the connection's bounds.
@@ -79,6 +86,8 @@ private:
     ServerLog log_;
     ConnectionLimits limits_;
     QSemaphore& bulkSlots_;
+    WebPriceService webPrices_;
+    WebPriceLookup* webLookup_ = nullptr;
     QTimer* bulkRetry_ = nullptr;
     QTcpSocket* socket_ = nullptr;
     std::unique_ptr<Database> db_;

@@ -1,10 +1,12 @@
 #include "core/database.h"
 #include "server/demodata.h"
 #include "server/export.h"
+#include "server/httpserver.h"
 #include "server/labels/labelsheet.h"
 #include "server/options.h"
 #include "server/schema.h"
 #include "server/server.h"
+#include "server/updatepage.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -134,12 +136,41 @@ int main(int argc, char* argv[]) {
         options->allowed.value_or(mvpda::server::DefaultAccessList(options->listen.address));
     policy.maxConnections = options->maxConnections;
     policy.connection.idleTimeoutMs = options->idleTimeoutSeconds * 1000;
+    policy.webPrices.url = options->webPrices;
     mvpda::server::Server server(options->databaseFile, &logLine, policy);
     if (!server.listen(options->listen.address, options->listen.port))
         return fail(QStringLiteral("cannot listen on %1:%2: %3")
                         .arg(options->listen.address.toString())
                         .arg(options->listen.port)
                         .arg(server.errorString()));
+    std::unique_ptr<mvpda::server::HttpServer> http;
+    if (options->http) {
+        mvpda::server::HttpRouter router;
+        mvpda::server::AddUpdatePages(router, {options->updatePackage, options->updateVersion});
+        http = std::make_unique<mvpda::server::HttpServer>(std::move(router), &logLine,
+                                                           policy.allowed);
+        if (!http->listen(options->http->address, options->http->port)) {
+            const QString problem = QStringLiteral("cannot open the web pages on %1:%2: %3")
+                                        .arg(options->http->address.toString())
+                                        .arg(options->http->port)
+                                        .arg(http->errorString());
+            // The default port may be taken by another server on this PC; one asked for must open.
+            if (options->httpAskedFor)
+                return fail(problem);
+            logLine(problem + QStringLiteral("; no web pages (give --http ADDR:PORT)"));
+            http.reset();
+        }
+    }
+    if (http)
+        logLine(QStringLiteral("web pages on %1 (update page %2: %3)")
+                    .arg(http->url(), mvpda::server::UpdatePagePath,
+                         options->updatePackage.isEmpty()
+                             ? QStringLiteral("no update offered")
+                             : QStringLiteral("version %1, %2")
+                                   .arg(options->updateVersion, options->updatePackage)));
+    logLine(options->webPrices.isEmpty()
+                ? QStringLiteral("web prices from the server's own price table")
+                : QStringLiteral("web prices from %1").arg(options->webPrices.toDisplayString()));
     logLine(QStringLiteral("allowed: %1; at most %2 terminals; idle connections closed after %3 s")
                 .arg(policy.allowed.describe())
                 .arg(policy.maxConnections)

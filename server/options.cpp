@@ -1,8 +1,10 @@
 #include "options.h"
 
 #include "demodata.h"
+#include "updatepage.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace mvpda::server {
@@ -72,6 +74,27 @@ struct CommandLine {
         QStringLiteral("Close a connection that sends nothing for this many seconds (default "
                        "900)."),
         QStringLiteral("SECONDS"), QStringLiteral("900")};
+    const QCommandLineOption webPricesOption{
+        QStringLiteral("web-prices"),
+        QStringLiteral("The web price service (http:// or https://) the terminals' price "
+                       "look-ups go to; without it they are answered from the server's own "
+                       "price table."),
+        QStringLiteral("URL")};
+    const QCommandLineOption httpOption{
+        QStringLiteral("http"),
+        QStringLiteral("Address and port of the server's own web pages (the update page "
+                       "/mivo/pda.html), or \"off\" (default: the --listen host, port %1).")
+            .arg(DefaultHttpPort),
+        QStringLiteral("ADDR:PORT|off")};
+    const QCommandLineOption updatePackageOption{
+        QStringLiteral("update-package"),
+        QStringLiteral("The terminal program package the update page offers; its version is "
+                       "read from the file name (mvpda-1.4.2.cab) unless --update-version "
+                       "gives it."),
+        QStringLiteral("FILE")};
+    const QCommandLineOption updateVersionOption{
+        QStringLiteral("update-version"),
+        QStringLiteral("With --update-package: the version it holds."), QStringLiteral("VERSION")};
 };
 
 CommandLine::CommandLine() {
@@ -81,13 +104,67 @@ CommandLine::CommandLine() {
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOptions({listenOption, dbOption, demoOption, itemsOption, outOption, allowOption,
-                       maxConnectionsOption, idleOption});
+                       maxConnectionsOption, idleOption, webPricesOption, httpOption,
+                       updatePackageOption, updateVersionOption});
     parser.addPositionalArgument(
         QStringLiteral("command"),
         QStringLiteral("export: write every received upload kind as a CSV file into --out and "
                        "end. labels: write the received barcode print requests as an A4 PDF "
                        "sheet of shelf labels into --out and end."),
         QStringLiteral("[export|labels]"));
+}
+
+bool readWebOptions(const CommandLine& line, ServerOptions& options, QString& error) {
+    const QCommandLineParser& parser = line.parser;
+    if (parser.isSet(line.webPricesOption)) {
+        options.webPrices = QUrl(parser.value(line.webPricesOption), QUrl::StrictMode);
+        const QString scheme = options.webPrices.scheme();
+        if (!options.webPrices.isValid() || options.webPrices.host().isEmpty() ||
+            (scheme != QStringLiteral("http") && scheme != QStringLiteral("https"))) {
+            error = QStringLiteral("--web-prices wants an http:// or https:// address, not \"%1\"")
+                        .arg(parser.value(line.webPricesOption));
+            return false;
+        }
+    }
+    options.httpAskedFor = parser.isSet(line.httpOption);
+    if (!options.httpAskedFor) {
+        options.http = ListenAddress{options.listen.address, DefaultHttpPort};
+    } else if (parser.value(line.httpOption) != QStringLiteral("off")) {
+        options.http = ParseListenAddress(parser.value(line.httpOption));
+        if (!options.http) {
+            error = QStringLiteral("--http wants ADDR:PORT or off, not \"%1\"")
+                        .arg(parser.value(line.httpOption));
+            return false;
+        }
+    }
+    if (!parser.isSet(line.updatePackageOption)) {
+        if (parser.isSet(line.updateVersionOption)) {
+            error = QStringLiteral("--update-version goes with --update-package");
+            return false;
+        }
+        return true;
+    }
+    const QFileInfo package(parser.value(line.updatePackageOption));
+    if (!package.isFile() || !package.isReadable()) {
+        error = QStringLiteral("--update-package: cannot read the file %1").arg(package.filePath());
+        return false;
+    }
+    if (QStringLiteral("/mivo/") + package.fileName() == UpdatePagePath) {
+        error = QStringLiteral("--update-package: the package cannot be named %1")
+                    .arg(package.fileName());
+        return false;
+    }
+    options.updatePackage = package.absoluteFilePath();
+    options.updateVersion = parser.isSet(line.updateVersionOption)
+                                ? parser.value(line.updateVersionOption).trimmed()
+                                : VersionInFileName(package.fileName());
+    if (options.updateVersion.isEmpty()) {
+        error = QStringLiteral("--update-package: the file name %1 names no version (as "
+                               "mvpda-1.4.2.cab); give it with --update-version")
+                    .arg(package.fileName());
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -165,6 +242,8 @@ std::optional<ServerOptions> ReadOptions(const QStringList& arguments, QString& 
             return std::nullopt;
         }
     }
+    if (!readWebOptions(line, options, error))
+        return std::nullopt;
     return options;
 }
 

@@ -5,6 +5,7 @@
 #include <QHostAddress>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <optional>
 
@@ -25,7 +26,16 @@ struct ServerOptions {
     std::optional<AccessList> allowed; // no value: the default ranges of the listen address
     int maxConnections = 64;
     int idleTimeoutSeconds = 15 * 60;
+    QUrl webPrices; // the web price service; empty: the prices of the server's own table
+    // The server's own HTTP port (the update page); no value: none. The default is the listen
+    // address's host with DefaultHttpPort; only a port asked for with --http must open.
+    std::optional<ListenAddress> http;
+    bool httpAskedFor = false;
+    QString updatePackage; // empty: no update offered
+    QString updateVersion;
 };
+
+inline constexpr quint16 DefaultHttpPort = 9880;
 
 // "ADDR:PORT", an IPv6 address in brackets ("[::1]:9801"); no value when it cannot be read.
 std::optional<ListenAddress> ParseListenAddress(const QString& text);

@@ -1,6 +1,7 @@
 #include "schema.h"
 
 #include "core/database.h"
+#include "knownprices.h"
 #include "statements.h"
 #include "uploadkinds.h"
 
@@ -33,7 +34,7 @@ QStringList addTerminalKey(Database& db, const catalogue::Upload& kind) {
 } // namespace
 
 QList<TableSpec> ServerTables() {
-    return DataTables() + UploadTables();
+    return DataTables() + UploadTables() + QList<TableSpec>{KnownPricesTable()};
 }
 
 bool CreateServerSchema(Database& db) {
@@ -64,7 +65,8 @@ bool CanWrite(Database& db) {
 }
 
 std::optional<bool> DatabaseIsEmpty(Database& db) {
-    for (const TableSpec& spec : ServerTables()) {
+    // The last known web prices are a copy of what the service said, not data of the store's.
+    for (const TableSpec& spec : DataTables() + UploadTables()) {
         if (!db.OpenQuery(db.QySelect, sql::Count(spec.name)) || !db.QySelect.next())
             return std::nullopt;
         const bool holdsRows = db.QySelect.value(0).toLongLong() > 0;

@@ -10,7 +10,8 @@ class Database;
 
 namespace mvpda::server {
 
-// Every table of the server: the data tables and one table per upload kind.
+// Every table of the server: the data tables, one table per upload kind and the last known web
+// prices.
 QList<TableSpec> ServerTables();
 // Creates the tables and indexes that are missing and brings upload tables of an earlier layout
 // (without the terminal) to the present one, all or none; false when that failed. The file is
@@ -18,7 +19,7 @@ QList<TableSpec> ServerTables();
 bool CreateServerSchema(Database& db);
 // True when a statement can write the database (a read-only file or folder cannot).
 bool CanWrite(Database& db);
-// No value when a table could not be read.
+// Whether the data and upload tables hold no row; no value when a table could not be read.
 std::optional<bool> DatabaseIsEmpty(Database& db);
 
 } // namespace mvpda::server

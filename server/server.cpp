@@ -72,8 +72,8 @@ void Server::accept(qintptr descriptor) {
 
 void Server::serve(qintptr descriptor, const QString& peer) {
     auto* thread = new QThread;
-    auto* connection =
-        new ClientConnection(descriptor, peer, databaseFile_, log_, policy_.connection, bulkSlots_);
+    auto* connection = new ClientConnection(descriptor, peer, databaseFile_, log_,
+                                            policy_.connection, bulkSlots_, policy_.webPrices);
     connection->moveToThread(thread);
     threads_.insert(thread);
     connect(thread, &QThread::started, connection, &ClientConnection::start);

@@ -21,6 +21,7 @@ struct ServerPolicy {
     AccessList allowed;          // empty: every address
     int maxConnections = 64;     // more are turned away
     ConnectionLimits connection; // bounds of each one
+    WebPriceService webPrices;   // no URL: prices come from the server's own table
 };
 
 // Accepts the terminals' connections. Each one is served on a thread of its own with its own

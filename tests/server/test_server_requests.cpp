@@ -117,8 +117,10 @@ private Q_SLOTS:
                                   << QStringList{u"W2"_s, u"W3"_s} << u"ok"_s;
         QTest::newRow("size and area") << ItemCode + eot + u"51-100"_s + eot + u"서울"_s + eot
                                        << QStringList{u"W3"_s} << u"ok"_s;
-        QTest::newRow("area before size") << ItemCode + eot + u"서울"_s + eot + u"51-100"_s + eot
-                                          << QStringList{u"W3"_s} << u"ok"_s;
+        // The fields come in the order barcode, size, region; a region where the size belongs
+        // is no size.
+        QTest::newRow("region where the size belongs")
+            << ItemCode + eot + u"서울"_s + eot + u"51-100"_s + eot << QStringList{} << u"xx"_s;
         QTest::newRow("nothing in the area")
             << ItemCode + eot + eot + u"부산"_s + eot << QStringList{} << u"xx"_s;
         QTest::newRow("unknown item")

@@ -117,6 +117,80 @@ private Q_SLOTS:
         QCOMPARE(options->idleTimeoutSeconds, idleSeconds);
     }
 
+    void webAndUpdateOptions_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QString>("http");
+        QTest::addColumn<QString>("webPrices");
+        QTest::addColumn<QString>("version");
+        static QTemporaryDir packages;
+        const auto package = [](const QString& name) {
+            QFile file(packages.filePath(name));
+            if (!file.open(QIODevice::WriteOnly) || file.write("MSCF") != 4)
+                qFatal("cannot write a package");
+            return file.fileName();
+        };
+        QTest::newRow("defaults") << QStringList{} << true << u"127.0.0.1:9880"_s << QString()
+                                  << QString();
+        QTest::newRow("the web pages on the listen host")
+            << QStringList{u"--listen"_s, u"192.168.0.10:9801"_s} << true << u"192.168.0.10:9880"_s
+            << QString() << QString();
+        QTest::newRow("web pages elsewhere") << QStringList{u"--http"_s, u"0.0.0.0:8080"_s} << true
+                                             << u"0.0.0.0:8080"_s << QString() << QString();
+        QTest::newRow("no web pages")
+            << QStringList{u"--http"_s, u"off"_s} << true << u"off"_s << QString() << QString();
+        QTest::newRow("web pages not an address") << QStringList{u"--http"_s, u"everywhere"_s}
+                                                  << false << QString() << QString() << QString();
+        QTest::newRow("price service")
+            << QStringList{u"--web-prices"_s, u"https://prices.example/api"_s} << true
+            << u"127.0.0.1:9880"_s << u"https://prices.example/api"_s << QString();
+        QTest::newRow("price service not on the web")
+            << QStringList{u"--web-prices"_s, u"ftp://prices.example"_s} << false << QString()
+            << QString() << QString();
+        QTest::newRow("price service without a host")
+            << QStringList{u"--web-prices"_s, u"prices"_s} << false << QString() << QString()
+            << QString();
+        QTest::newRow("package with its version in the name")
+            << QStringList{u"--update-package"_s, package(u"mvpda-1.4.2.cab"_s)} << true
+            << u"127.0.0.1:9880"_s << QString() << u"1.4.2"_s;
+        QTest::newRow("package and its version")
+            << QStringList{u"--update-package"_s, package(u"mvpda.cab"_s), u"--update-version"_s,
+                           u"2.0"_s}
+            << true << u"127.0.0.1:9880"_s << QString() << u"2.0"_s;
+        QTest::newRow("package without a version")
+            << QStringList{u"--update-package"_s, package(u"mvpda.cab"_s)} << false << QString()
+            << QString() << QString();
+        QTest::newRow("package that is not there")
+            << QStringList{u"--update-package"_s, packages.filePath(u"gone-1.0.cab"_s)} << false
+            << QString() << QString() << QString();
+        QTest::newRow("package named as the page")
+            << QStringList{u"--update-package"_s, package(u"pda.html"_s), u"--update-version"_s,
+                           u"1.0"_s}
+            << false << QString() << QString() << QString();
+        QTest::newRow("version without a package") << QStringList{u"--update-version"_s, u"2.0"_s}
+                                                   << false << QString() << QString() << QString();
+    }
+    void webAndUpdateOptions() {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, valid);
+        QFETCH(QString, http);
+        QFETCH(QString, webPrices);
+        QFETCH(QString, version);
+        QString error;
+        const auto options = server::ReadOptions(QStringList{u"mvpda-server"_s} + arguments, error);
+        QCOMPARE(options.has_value(), valid);
+        QCOMPARE(error.isEmpty(), valid);
+        if (!valid)
+            return;
+        QCOMPARE(options->http
+                     ? u"%1:%2"_s.arg(options->http->address.toString()).arg(options->http->port)
+                     : u"off"_s,
+                 http);
+        QCOMPARE(options->httpAskedFor, arguments.contains(u"--http"_s));
+        QCOMPARE(options->webPrices.toString(), webPrices);
+        QCOMPARE(options->updateVersion, version);
+    }
+
     void defaultAccessIsLoopbackAndPrivateNetworks() {
         const server::AccessList loopbackOnly =
             server::DefaultAccessList(QHostAddress(u"127.0.0.1"_s));

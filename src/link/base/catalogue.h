@@ -77,7 +77,7 @@ struct Reply {
 // frame whose data is `none` when nothing was found. The terminal numbers the rows of one answer
 // in `rowNumber`.
 struct PriceLookup {
-    QString request; // data: item code, area name, store-size range
+    QString request; // data: item code, shop-size range, area name
     QString start;
     QString row;
     QString end;

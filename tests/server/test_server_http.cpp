@@ -1,0 +1,221 @@
+#include "server/httpserver.h"
+#include "server/updatepage.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace mvpda;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Fetched {
+    int status = 0;
+    QByteArray contentType;
+    QByteArray body;
+};
+
+Fetched fetch(QNetworkAccessManager& network, const QUrl& url, bool headOnly = false) {
+    QNetworkRequest request(url);
+    QNetworkReply* reply = headOnly ? network.head(request) : network.get(request);
+    if (!QTest::qWaitFor([&] { return reply->isFinished(); }, 10000))
+        return {};
+    Fetched fetched{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                    reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(),
+                    reply->readAll()};
+    reply->deleteLater();
+    return fetched;
+}
+
+// What the server answers to raw request bytes: the status line, or "" when it closed without
+// one.
+QByteArray statusLine(quint16 port, const QByteArray& request) {
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(5000))
+        return "<not connected>";
+    socket.write(request);
+    QByteArray received;
+    const bool ended = QTest::qWaitFor(
+        [&] {
+            received += socket.readAll();
+            return received.contains("\r\n") || socket.state() != QAbstractSocket::ConnectedState;
+        },
+        10000);
+    if (!ended)
+        return "<no answer>";
+    received += socket.readAll();
+    return received.left(received.indexOf("\r\n"));
+}
+
+} // namespace
+
+class TestServerHttp : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    QString packageFile;
+    QByteArray packageBytes;
+    QStringList log;
+    std::unique_ptr<server::HttpServer> http;
+    QNetworkAccessManager network;
+
+    void start(const server::UpdatePackage& package, server::HttpLimits limits = {}) {
+        server::HttpRouter router;
+        server::AddUpdatePages(router, package);
+        http = std::make_unique<server::HttpServer>(
+            std::move(router), [this](const QString& line) { log << line; }, server::AccessList(),
+            limits);
+        QVERIFY(http->listen(QHostAddress::LocalHost, 0));
+    }
+    QUrl url(const QString& path) const { return QUrl(http->url() + path); }
+
+private Q_SLOTS:
+    void initTestCase() {
+        packageFile = dir.filePath(u"mvpda-1.4.2.cab"_s);
+        QFile file(packageFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        // Larger than the pieces it is sent in.
+        for (int i = 0; i < 300000; ++i)
+            packageBytes += char(i * 31 % 251);
+        file.write(packageBytes);
+    }
+    void cleanup() {
+        http.reset();
+        log.clear();
+    }
+
+    void pageNamesTheVersionAndLinksThePackage() {
+        start({packageFile, u"1.4.2"_s});
+        const Fetched page = fetch(network, url(u"/mivo/pda.html"_s));
+        QCOMPARE(page.status, 200);
+        QCOMPARE(page.contentType, QByteArray("text/html; charset=utf-8"));
+        const QString html = QString::fromUtf8(page.body);
+        QVERIFY2(html.contains(u"제공 버전: 1.4.2"_s), qPrintable(html));
+        QVERIFY(html.contains(u"href=\"/mivo/mvpda-1.4.2.cab\""_s));
+
+        const Fetched package = fetch(network, url(u"/mivo/mvpda-1.4.2.cab"_s));
+        QCOMPARE(package.status, 200);
+        QCOMPARE(package.contentType, QByteArray("application/vnd.ms-cab-compressed"));
+        QCOMPARE(package.body, packageBytes);
+
+        const Fetched head = fetch(network, url(u"/mivo/mvpda-1.4.2.cab"_s), true);
+        QCOMPARE(head.status, 200);
+        QVERIFY(head.body.isEmpty());
+        QVERIFY(log.contains(u"http 127.0.0.1 GET /mivo/mvpda-1.4.2.cab: 200"_s));
+    }
+
+    void serverProgramServesThePageOnThePortItNames() {
+        QProcess program;
+        program.start(QStringLiteral(MVPDA_SERVER_EXECUTABLE),
+                      {u"--db"_s, dir.filePath(u"server.db"_s), u"--listen"_s, u"127.0.0.1:0"_s,
+                       u"--http"_s, u"127.0.0.1:0"_s, u"--update-package"_s, packageFile});
+        QVERIFY(program.waitForStarted());
+        static const QRegularExpression named(u"web pages on (http://127\\.0\\.0\\.1:\\d+) "_s);
+        QString output;
+        QRegularExpressionMatch match;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                output += QString::fromUtf8(program.readAllStandardOutput());
+                match = named.match(output);
+                return match.hasMatch() && output.contains(u"listening on"_s);
+            },
+            20000));
+        const Fetched page = fetch(network, QUrl(match.captured(1) + u"/mivo/pda.html"_s));
+        program.kill();
+        program.waitForFinished();
+        QCOMPARE(page.status, 200);
+        QVERIFY(QString::fromUtf8(page.body).contains(u"제공 버전: 1.4.2"_s));
+    }
+
+    void pageSaysWhenNoUpdateIsOffered() {
+        start({});
+        const Fetched page = fetch(network, url(u"/mivo/pda.html"_s));
+        QCOMPARE(page.status, 200);
+        QVERIFY(QString::fromUtf8(page.body).contains(u"제공하는 업데이트가 없습니다."_s));
+        QCOMPARE(fetch(network, url(u"/mivo/mvpda-1.4.2.cab"_s)).status, 404);
+    }
+
+    void versionIsReadFromTheFileName_data() {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("version");
+        QTest::newRow("name and version") << u"mvpda-1.4.2.cab"_s << u"1.4.2"_s;
+        QTest::newRow("version only") << u"2.0.cab"_s << u"2.0"_s;
+        QTest::newRow("no version") << u"mvpda.cab"_s << QString();
+        QTest::newRow("a lone number is none") << u"mvpda2.cab"_s << QString();
+    }
+    void versionIsReadFromTheFileName() {
+        QFETCH(QString, fileName);
+        QFETCH(QString, version);
+        QCOMPARE(server::VersionInFileName(fileName), version);
+    }
+
+    void requestsOutsideThePagesAreRefused_data() {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<QByteArray>("status");
+        QTest::newRow("other path") << QByteArray("GET /mivo/other.html HTTP/1.1\r\n\r\n")
+                                    << QByteArray("HTTP/1.1 404 Not Found");
+        QTest::newRow("the folder")
+            << QByteArray("GET /mivo/ HTTP/1.1\r\n\r\n") << QByteArray("HTTP/1.1 404 Not Found");
+        QTest::newRow("dot dot") << QByteArray("GET /mivo/../mivo/pda.html HTTP/1.1\r\n\r\n")
+                                 << QByteArray("HTTP/1.1 400 Bad Request");
+        QTest::newRow("encoded dot dot")
+            << QByteArray("GET /mivo/%2e%2e/etc/passwd HTTP/1.1\r\n\r\n")
+            << QByteArray("HTTP/1.1 400 Bad Request");
+        QTest::newRow("backslash") << QByteArray("GET /mivo\\..\\pda.html HTTP/1.1\r\n\r\n")
+                                   << QByteArray("HTTP/1.1 400 Bad Request");
+        QTest::newRow("not a path") << QByteArray("GET http://x/mivo/pda.html HTTP/1.1\r\n\r\n")
+                                    << QByteArray("HTTP/1.1 400 Bad Request");
+        QTest::newRow("post") << QByteArray("POST /mivo/pda.html HTTP/1.1\r\n\r\n")
+                              << QByteArray("HTTP/1.1 405 Method Not Allowed");
+        QTest::newRow("body") << QByteArray("GET /mivo/pda.html HTTP/1.1\r\nContent-Length: 5"
+                                            "\r\n\r\nhello")
+                              << QByteArray("HTTP/1.1 400 Bad Request");
+        QTest::newRow("garbage") << QByteArray("\x01\x02\x03\r\n\r\n")
+                                 << QByteArray("HTTP/1.1 400 Bad Request");
+        QTest::newRow("oversized head")
+            << QByteArray("GET /mivo/pda.html HTTP/1.1\r\nX-Filler: ") + QByteArray(9000, 'a')
+            << QByteArray("HTTP/1.1 431 Request Header Fields Too Large");
+        QTest::newRow("query is ignored")
+            << QByteArray("GET /mivo/pda.html?x=../.. HTTP/1.1\r\n\r\n")
+            << QByteArray("HTTP/1.1 200 OK");
+    }
+    void requestsOutsideThePagesAreRefused() {
+        QFETCH(QByteArray, request);
+        QFETCH(QByteArray, status);
+        start({packageFile, u"1.4.2"_s});
+        QCOMPARE(statusLine(http->port(), request), status);
+    }
+
+    void slowAndSurplusConnectionsAreRefused() {
+        server::HttpLimits limits;
+        limits.maxConnections = 2;
+        limits.headTimeoutMs = 1000;
+        start({}, limits);
+        QTcpSocket first;
+        QTcpSocket second;
+        for (QTcpSocket* socket : {&first, &second}) {
+            socket->connectToHost(QHostAddress::LocalHost, http->port());
+            QVERIFY(socket->waitForConnected(5000));
+            socket->write("GET /mivo/pda");
+        }
+        QCOMPARE(statusLine(http->port(), "GET /mivo/pda.html HTTP/1.1\r\n\r\n"),
+                 QByteArray("HTTP/1.1 503 Service Unavailable"));
+        QVERIFY(QTest::qWaitFor([&] { return first.bytesAvailable() > 0; }, 5000));
+        QVERIFY(first.readAll().startsWith("HTTP/1.1 408 Request Timeout"));
+        // The slow ones are gone, so there is room again.
+        QVERIFY(QTest::qWaitFor([&] { return second.state() != QAbstractSocket::ConnectedState; },
+                                5000));
+        QCOMPARE(statusLine(http->port(), "GET /mivo/pda.html HTTP/1.1\r\n\r\n"),
+                 QByteArray("HTTP/1.1 200 OK"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServerHttp)
+#include "test_server_http.moc"
