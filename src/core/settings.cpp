@@ -34,6 +34,8 @@ SettingsRecord ReadSettings(const QString& file) {
     s.get_mm_cust = flag("get_mm_cust", s.get_mm_cust);
     s.get_part_cd = flag("get_part_cd", s.get_part_cd);
     s.sale_server_chk = flag("sale_server_chk", s.sale_server_chk);
+    s.stock_auto_save = flag("stock_auto_save", s.stock_auto_save);
+    s.stock_changko = text("stock_changko", s.stock_changko);
     return s;
 }
 

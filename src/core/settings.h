@@ -26,6 +26,8 @@ struct SettingsRecord {
     bool get_mm_cust = true;
     bool get_part_cd = true;
     bool sale_server_chk = false;
+    bool stock_auto_save = true;
+    QString stock_changko = QStringLiteral("1");
 };
 
 inline const QString CommonSection = QStringLiteral("COMMON");

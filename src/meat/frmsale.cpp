@@ -245,11 +245,14 @@ void TFrmSale::b_cancelClick() {
 }
 
 void TFrmSale::b_DataSendClick() {
-    SendRecordedWork(terminal(), {.table = QStringLiteral("co_sale"),
-                                  .notConnected = QStringLiteral("서버 연결되지 않음"),
-                                  .nothingToSend = QStringLiteral("전송할 건수 = 0"),
-                                  .sending = QStringLiteral("판매 Data 전송중..  "),
-                                  .result = CountedResult(QStringLiteral("판매"))});
+    const WorkSending sending{.table = QStringLiteral("co_sale"),
+                              .notConnected = QStringLiteral("서버 연결되지 않음"),
+                              .nothingToSend = QStringLiteral("전송할 건수 = 0"),
+                              .sending = QStringLiteral("판매 Data 전송중..  "),
+                              .result = CountedResult(QStringLiteral("판매"))};
+    scans_.holdDuring(
+        ui->e_find_cd, [&] { SendRecordedWork(terminal(), sending); }, [this] { b_queryClick(); },
+        [this] { b_closeClick(); });
     ui->e_find_cd->setFocus();
 }
 

@@ -42,10 +42,15 @@ bool ScanQueue::hold(const QKeyEvent* event) {
     }
 }
 
-void ScanQueue::run(QLineEdit* field, const std::function<void()>& handleScan,
-                    const std::function<void()>& close) {
+void ScanQueue::holdDuring(QLineEdit* field, const std::function<void()>& work,
+                           const std::function<void()>& handleScan,
+                           const std::function<void()>& close) {
+    if (running_) { // already kept by the scan that runs
+        work();
+        return;
+    }
     running_ = true;
-    handleScan();
+    work();
     while (!held_.isEmpty()) {
         field->setText(held_.takeFirst());
         handleScan();

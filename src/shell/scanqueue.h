@@ -18,7 +18,13 @@ public:
     // Handles the text of `field`, then every code typed meanwhile; a code typed only in part is
     // left in the field. Asks for the close when an Escape came meanwhile.
     void run(QLineEdit* field, const std::function<void()>& handleScan,
-             const std::function<void()>& close);
+             const std::function<void()>& close) {
+        holdDuring(field, handleScan, handleScan, close);
+    }
+    // Runs `work` (a send, a question) while keeping what the scanner types, then handles the
+    // codes typed meanwhile as `run` does.
+    void holdDuring(QLineEdit* field, const std::function<void()>& work,
+                    const std::function<void()>& handleScan, const std::function<void()>& close);
     // While a scan runs: keeps the key and returns true when it belongs to a code or is Escape.
     bool hold(const QKeyEvent* event);
     bool running() const { return running_; }

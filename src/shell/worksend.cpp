@@ -33,8 +33,8 @@ bool SendRecordedWork(Terminal& terminal, const WorkSending& sending,
         beforeReading();
     // Read before anything goes out, so that a failing query sends no count frame.
     const catalogue::Upload& kind = catalogue::UploadOf(sending.table);
-    const std::optional<QList<QStringList>> rows =
-        ReadUploadRows(terminal.database(), kind, terminal.settings().pos_no);
+    const std::optional<QList<QStringList>> rows = ReadUploadRows(
+        terminal.database(), kind, terminal.settings().pos_no, sending.trailingFields);
     if (!rows)
         return false;
     if (rows->isEmpty()) {

@@ -10,7 +10,8 @@ class Terminal;
 
 // How a screen sends one kind of recorded work to the PC and what it says about it.
 struct WorkSending {
-    QString table; // the catalogue's upload of this table
+    QString table;               // the catalogue's upload of this table
+    bool trailingFields = false; // the rows carry the upload's trailing fields too
     QString notConnected = QStringLiteral("서버연결이 되지 않았음"); // the probe went unanswered
     QString nothingToSend; // said when nothing is recorded; empty: nothing said
     QString sending;       // the wait box's text, followed by the count and "건"

@@ -57,6 +57,8 @@ private Q_SLOTS:
         QVERIFY(!s.ex_bar_fg);
         QVERIFY(s.get_mm_item && s.get_id_msg && s.get_mm_com && s.get_mm_cust && s.get_part_cd);
         QVERIFY(!s.sale_server_chk);
+        QVERIFY(s.stock_auto_save);
+        QCOMPARE(s.stock_changko, QStringLiteral("1"));
         QCOMPARE(s.web_area, 0);
     }
 

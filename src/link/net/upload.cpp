@@ -23,8 +23,10 @@ bool sendStart(PcLink& link, const catalogue::Upload& kind, qint64 count) {
 } // namespace
 
 std::optional<QList<QStringList>> ReadUploadRows(Database& db, const catalogue::Upload& kind,
-                                                 const QString& terminalNo) {
-    const auto records = db.SelectRecords(sql::Select(kind.fields, kind.table));
+                                                 const QString& terminalNo,
+                                                 bool withTrailingFields) {
+    const QStringList fields = withTrailingFields ? kind.fields + kind.trailingFields : kind.fields;
+    const auto records = db.SelectRecords(sql::Select(fields, kind.table));
     if (!records)
         return std::nullopt;
     QList<QStringList> rows;

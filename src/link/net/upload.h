@@ -31,9 +31,11 @@ struct UploadResult {
 };
 
 // The kind's rows as text, in the order of its fields, the terminal number first when the kind
-// wants it; no value when the query failed.
+// wants it, and its trailing fields last when `withTrailingFields` (the kind's own screen sends
+// them); no value when the query failed.
 std::optional<QList<QStringList>> ReadUploadRows(Database& db, const catalogue::Upload& kind,
-                                                 const QString& terminalNo);
+                                                 const QString& terminalNo,
+                                                 bool withTrailingFields = false);
 // One row frame per row, a 100 ms pause and the end frame, whose data is the kind's end code
 // unless `endData` says otherwise. False when a frame could not be handed to the connection;
 // otherwise the rows recorded on this terminal count as sent (PcLink::MarkSent).

@@ -14,24 +14,33 @@ bool allDigits(QStringView text) {
     return !text.isEmpty();
 }
 
+// The kind of a shipment slip; 0 for another firm's label. Unreadable when the kind is no digit.
+int ownSlipKind(QStringView slip, SlipReading& reading) {
+    if (!allDigits(slip.mid(8, 1))) {
+        reading.status = SlipReading::Status::Unreadable;
+        return 0;
+    }
+    const QString date =
+        QStringLiteral("20%1-%2-%3").arg(slip.mid(2, 2), slip.mid(4, 2), slip.mid(6, 2));
+    const int kind = slip[8].digitValue();
+    if (!IsValidDate(date) || (kind != 2 && kind != 4))
+        return 0;
+    return kind;
+}
+
 } // namespace
 
-SlipReading ReadSlip(const QString& scan) {
+SlipReading ReadSlip(const QString& scan, SlipCheck check) {
     SlipReading reading;
     if (scan.size() != SlipLength)
         return reading;
     const QStringView slip(scan);
-    const QChar kindDigit = slip[8];
-    if (!allDigits(slip.mid(8, 1))) {
-        reading.status = SlipReading::Status::Unreadable;
-        return reading;
-    }
-    const QString date =
-        QStringLiteral("20%1-%2-%3").arg(slip.mid(2, 2), slip.mid(4, 2), slip.mid(6, 2));
-    reading.kind = kindDigit.digitValue();
-    if (!IsValidDate(date) || (reading.kind != 2 && reading.kind != 4)) {
-        reading.kind = 0;
-        return reading;
+    if (check == SlipCheck::OwnSlipsOnly) {
+        reading.kind = ownSlipKind(slip, reading);
+        if (reading.kind == 0)
+            return reading;
+    } else {
+        reading.kind = slip[8] == QLatin1Char('2') ? 2 : 4;
     }
     if (!allDigits(slip.mid(14, 6)) || !allDigits(slip.mid(20, 4))) {
         reading.status = SlipReading::Status::Unreadable;

@@ -20,7 +20,7 @@ struct SlipReading {
     };
 
     Status status = Status::Foreign;
-    int kind = 0;
+    int kind = 0; // 2: an item code, 4: a standard part code
     QString itemCd;
     QString partCd;
     QString bigCd;
@@ -30,6 +30,17 @@ struct SlipReading {
 
 inline constexpr int SlipLength = 24;
 
-SlipReading ReadSlip(const QString& scan);
+// Which 24-character labels count as the plant's own slips.
+enum class SlipCheck {
+    // Shipments: only a slip of a valid date and of kind 2 or 4; any other is another firm's.
+    OwnSlipsOnly,
+    // The carcass count: every label is a slip, its date unread; a code led by "2" is an item
+    // code, any other a standard part code.
+    EveryLabel,
+};
+
+// A 24-character label whose weight or last four positions are not digits is Unreadable; one of
+// another length is Foreign.
+SlipReading ReadSlip(const QString& scan, SlipCheck check = SlipCheck::OwnSlipsOnly);
 
 } // namespace mvpda

@@ -147,6 +147,85 @@ private Q_SLOTS:
         QTEST(reading.weightKg.toPlainText(), "kg");
     }
 
+    // The carcass count takes every 24-character label as the plant's own.
+    void readEveryLabel_data() {
+        using Status = SlipReading::Status;
+        QTest::addColumn<QString>("scan");
+        QTest::addColumn<SlipReading::Status>("status");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<QString>("big");
+        QTest::addColumn<QString>("yuk");
+        QTest::addColumn<QString>("kg");
+        const QString today = thisYear();
+        QTest::newRow("led by 2: item code")
+            << slip(today, "210001", "012340") << Status::Decoded << 2 << "210001"
+            << ""
+            << ""
+            << ""
+            << "12.34";
+        QTest::newRow("led by 4: part, kind and sub-kind")
+            << slip(today, "410103", "012340") << Status::Decoded << 4 << ""
+            << "410103"
+            << "41"
+            << "4101"
+            << "12.34";
+        QTest::newRow("led by 3: a part code all the same")
+            << slip(today, "310001", "010000") << Status::Decoded << 4 << ""
+            << "310001"
+            << "31"
+            << "3100"
+            << "10";
+        QTest::newRow("letters in the code")
+            << slip(today, "AB0001", "000500") << Status::Decoded << 4 << ""
+            << "AB0001"
+            << "AB"
+            << "AB00"
+            << "0.5";
+        QTest::newRow("date not read")
+            << slip(u"120315"_s, "210001", "012340") << Status::Decoded << 2 << u"210001"_s << ""
+            << ""
+            << ""
+            << "12.34";
+        QTest::newRow("letter in the weight")
+            << slip(today, "410103", "01234A") << Status::Unreadable << 4 << ""
+            << ""
+            << ""
+            << ""
+            << "0";
+        QTest::newRow("sign in the weight")
+            << slip(today, "410103", "-12340") << Status::Unreadable << 4 << ""
+            << ""
+            << ""
+            << ""
+            << "0";
+        QTest::newRow("letter in the last four")
+            << slip(today, "410103", "012340", "00A1") << Status::Unreadable << 4 << ""
+            << ""
+            << ""
+            << ""
+            << "0";
+        QTest::newRow("23 characters")
+            << slip(today, "410103", "012340").left(23) << Status::Foreign << 0 << ""
+            << ""
+            << ""
+            << ""
+            << "0";
+    }
+
+    void readEveryLabel() {
+        QFETCH(QString, scan);
+        const SlipReading reading = ReadSlip(scan, SlipCheck::EveryLabel);
+        QTEST(reading.status, "status");
+        QTEST(reading.kind, "kind");
+        QTEST(reading.itemCd, "item");
+        QTEST(reading.partCd, "part");
+        QTEST(reading.bigCd, "big");
+        QTEST(reading.yukCd, "yuk");
+        QTEST(reading.weightKg.toPlainText(), "kg");
+    }
+
     void parseSlipAnswer_data() {
         QTest::addColumn<QString>("reply");
         QTest::addColumn<bool>("answered");
