@@ -48,6 +48,29 @@ protected:
     TExEntryForm(Terminal& terminal, const ExKind& kind, QWidget* parent);
     // Connects the controls; the screen calls it once its form is set up.
     void SetUpEntry(const Controls& controls);
+    // The controls of a screen's form, whose names every entry form shares but for its date
+    // button and, where it has one, its customer button.
+    template <class UiForm>
+    static Controls ControlsOf(const UiForm& ui, QAbstractButton* b_work_dt,
+                               QAbstractButton* b_cust_nm) {
+        return {.b_work_dt = b_work_dt,
+                .b_cust_nm = b_cust_nm,
+                .L_SaleCnt = ui.L_SaleCnt,
+                .r_cod = ui.r_cod,
+                .r_ice = ui.r_ice,
+                .r_jin = ui.r_jin,
+                .e_id_no = ui.e_id_no,
+                .b_clear = ui.b_clear,
+                .e_find_cd = ui.e_find_cd,
+                .Label1 = ui.Label1,
+                .L_msg = ui.L_msg,
+                .s_cnt = ui.s_cnt,
+                .b_query = ui.b_query,
+                .b_find_data = ui.b_find_data,
+                .b_cancel = ui.b_cancel,
+                .b_DataSend = ui.b_DataSend,
+                .b_close = ui.b_close};
+    }
     // The date button's click: the work date from the date dialog.
     void ChooseDate();
 

@@ -26,6 +26,19 @@ protected:
     };
     TExListForm(Terminal& terminal, const ExKind& kind, QWidget* parent);
     void SetUpExList(const Controls& controls, const ExControls& more);
+    // The same from a screen's form, whose names every such list shares; the customer buttons
+    // are missing where rows belong to no customer.
+    template <class UiForm>
+    void SetUpExListOf(const UiForm& ui, QAbstractButton* b_cust_nm, QAbstractButton* b_find_cd2) {
+        SetUpExList({.e_find_cd = nullptr,
+                     .StringGrid1 = ui.StringGrid1,
+                     .b_query = ui.b_query,
+                     .b_cancel = ui.b_cancel,
+                     .b_delete_all = ui.b_delete_all,
+                     .b_send_data = ui.b_send_data,
+                     .b_close = ui.b_close},
+                    {ui.L_title, ui.L_Cnt, b_cust_nm, b_find_cd2});
+    }
 
     void FormShow() override;
     void b_queryClick() override;

@@ -7,23 +7,7 @@ namespace mvpda {
 TFrmCo_sale_ex::TFrmCo_sale_ex(Terminal& terminal, QWidget* parent)
     : TExEntryForm(terminal, ExShipmentKind(), parent), ui(std::make_unique<Ui::TFrmCo_sale_ex>()) {
     ui->setupUi(this);
-    SetUpEntry({.b_work_dt = ui->b_sale_dt,
-                .b_cust_nm = ui->b_cust_nm,
-                .L_SaleCnt = ui->L_SaleCnt,
-                .r_cod = ui->r_cod,
-                .r_ice = ui->r_ice,
-                .r_jin = ui->r_jin,
-                .e_id_no = ui->e_id_no,
-                .b_clear = ui->b_clear,
-                .e_find_cd = ui->e_find_cd,
-                .Label1 = ui->Label1,
-                .L_msg = ui->L_msg,
-                .s_cnt = ui->s_cnt,
-                .b_query = ui->b_query,
-                .b_find_data = ui->b_find_data,
-                .b_cancel = ui->b_cancel,
-                .b_DataSend = ui->b_DataSend,
-                .b_close = ui->b_close});
+    SetUpEntry(ControlsOf(*ui, ui->b_sale_dt, ui->b_cust_nm));
     connect(ui->b_sale_dt, &QToolButton::clicked, this, &TFrmCo_sale_ex::b_sale_dtClick);
 }
 

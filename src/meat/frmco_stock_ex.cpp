@@ -7,23 +7,7 @@ namespace mvpda {
 TFrmCo_stock_ex::TFrmCo_stock_ex(Terminal& terminal, QWidget* parent)
     : TExEntryForm(terminal, ExStockKind(), parent), ui(std::make_unique<Ui::TFrmCo_stock_ex>()) {
     ui->setupUi(this);
-    SetUpEntry({.b_work_dt = ui->b_stock_dt,
-                .b_cust_nm = nullptr,
-                .L_SaleCnt = ui->L_SaleCnt,
-                .r_cod = ui->r_cod,
-                .r_ice = ui->r_ice,
-                .r_jin = ui->r_jin,
-                .e_id_no = ui->e_id_no,
-                .b_clear = ui->b_clear,
-                .e_find_cd = ui->e_find_cd,
-                .Label1 = ui->Label1,
-                .L_msg = ui->L_msg,
-                .s_cnt = ui->s_cnt,
-                .b_query = ui->b_query,
-                .b_find_data = ui->b_find_data,
-                .b_cancel = ui->b_cancel,
-                .b_DataSend = ui->b_DataSend,
-                .b_close = ui->b_close});
+    SetUpEntry(ControlsOf(*ui, ui->b_stock_dt, nullptr));
     connect(ui->b_stock_dt, &QToolButton::clicked, this, &TFrmCo_stock_ex::b_stock_dtClick);
 }
 
