@@ -16,7 +16,7 @@ QStringList UploadStageColumns(const catalogue::Upload& kind);
 
 // Stores the rows kept in the connection's temporary table "stage_upload" in one statement; a
 // row whose terminal and key are stored already replaces that row. False, with nothing stored,
-// when it fails.
+// when it fails. New items also go into the item master, in the same transaction.
 bool StoreStagedUpload(Database& db, const catalogue::Upload& kind, const QDateTime& receivedAt);
 
 } // namespace mvpda::server

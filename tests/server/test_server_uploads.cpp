@@ -206,6 +206,32 @@ private Q_SLOTS:
         QCOMPARE(storedWhenAnswered, 2);
     }
 
+    // "내매장 적용" on a terminal: the item master takes the new name, prices and margin rate of an
+    // item it holds (its other columns stay) and adds an item it does not hold, so that the next
+    // item request of any terminal is answered with them.
+    void newItemsGoIntoTheItemMaster() {
+        // item_cd, item_nm, unit_cd, volume, cost_pp, sale_pp, stock_cc
+        server->insert(u"mm_items"_s, {{u"8809876543210"_s, u"떡갈비"_s, u"EA"_s, u"500g"_s,
+                                        u"6000"_s, u"8000"_s, u"12"_s}});
+        TerminalClient terminal(server->port());
+        send(terminal, {u"x53"_s,
+                        u"x55"_s,
+                        u"x54"_s,
+                        u"x54"_s,
+                        {{u"8809876543210"_s, u"수제 떡갈비"_s, u"000105"_s, u"6500"_s, u"8900"_s,
+                          u"26.97"_s},
+                         {u"8809876543227"_s, u"양념 소불고기"_s, u"000105"_s, u"9000"_s,
+                          u"12900"_s, u"30.23"_s}}});
+        QVERIFY2(terminal.waitForFrames(1), qPrintable(server->log().join(u'\n')));
+        QCOMPARE(
+            server->rows(u"mm_items"_s, {u"item_cd"_s, u"item_nm"_s, u"unit_cd"_s, u"cost_pp"_s,
+                                         u"sale_pp"_s, u"stock_cc"_s, u"profit_rto"_s}),
+            (Rows{{u"8809876543210"_s, u"수제 떡갈비"_s, u"EA"_s, u"6500"_s, u"8900"_s, u"12"_s,
+                   u"26.97"_s},
+                  {u"8809876543227"_s, u"양념 소불고기"_s, u"<null>"_s, u"9000"_s, u"12900"_s,
+                   u"<null>"_s, u"30.23"_s}}));
+    }
+
     void rowsWithoutCountFrameAreStored() {
         TerminalClient terminal(server->port());
         terminal.sendRow(u"x65"_s, {u"8801043001014"_s});
