@@ -3,6 +3,7 @@
 #include "meat/meatscreens.h"
 #include "shell/dialogs.h"
 #include "shell/frmmain.h"
+#include "shell/shellscreens.h"
 #include "store/storescreens.h"
 #include "terminal/terminal.h"
 
@@ -69,6 +70,7 @@ int main(int argc, char* argv[]) {
         break;
     }
     mvpda::CreateCommonDialogs(terminal);
+    mvpda::RegisterShellScreens();
     mvpda::RegisterLinkScreens();
     mvpda::RegisterStoreScreens();
     mvpda::RegisterMeatScreens();

@@ -24,8 +24,10 @@ SettingsRecord ReadSettings(const QString& file) {
     s.cust_nm = text("cust_nm", s.cust_nm);
     s.com_cd = text("com_cd", s.com_cd);
     s.com_nm = text("com_nm", s.com_nm);
+    s.update_url = text("update_url", s.update_url);
     s.web_area = number("web_area");
     s.web_size = number("web_size");
+    s.web_host = text("web_host", s.web_host);
     s.ex_bar_fg = flag("ex_bar_fg", s.ex_bar_fg);
     s.mart_fg = flag("mart_fg", s.mart_fg);
     s.get_mm_item = flag("get_mm_item", s.get_mm_item);

@@ -16,8 +16,11 @@ struct SettingsRecord {
     QString cust_nm;
     QString com_cd;
     QString com_nm;
+    QString update_url; // the program's update page; empty: the one the PC server serves
     int web_area = 0;
     int web_size = 0;
+    // Who answers the web price lookup, as its status line names it.
+    QString web_host = QStringLiteral("웹");
     bool ex_bar_fg = false;
     bool mart_fg = true;
     bool get_mm_item = true;

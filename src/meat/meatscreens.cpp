@@ -10,6 +10,7 @@
 #include "frmds_sale_tt.h"
 #include "frmds_stock.h"
 #include "frmds_stock_view.h"
+#include "frmfindcust.h"
 #include "frmsale.h"
 #include "shell/screens.h"
 
@@ -42,6 +43,12 @@ void RegisterMeatScreens() {
     RegisterExScreen<TFrmDs_Buy_view>(QStringLiteral("FrmDs_Buy_view"));
     RegisterExScreen<TFrmCo_stock_ex>(QStringLiteral("FrmCo_stock_ex"));
     RegisterExScreen<TFrmCo_stock_ex_view>(QStringLiteral("FrmCo_stock_ex_view"));
+    // Work screens open the customer lookup themselves to choose; by name it is the menus' browse
+    // form.
+    RegisterScreen(QStringLiteral("FrmFindCust"), [](Terminal& terminal) {
+        OpenForm<TFrmFindCust>(terminal, QStringLiteral("FrmFindCust"),
+                               [](TFrmFindCust& lookup) { lookup.SetChoosing(false); });
+    });
     RegisterScreen(QStringLiteral("FrmDs_id_mst"), [](Terminal& terminal) {
         OpenForm<TFrmDs_id_mst>(terminal, QStringLiteral("FrmDs_id_mst"));
     });

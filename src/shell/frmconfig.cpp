@@ -49,7 +49,38 @@ void TFrmConfig::FormShow() {
     ui->e_shop_cd->setFocus();
 }
 
+namespace {
+
+constexpr int HighestPort = 65535;
+
+bool isPort(const QString& text) {
+    bool whole = false;
+    const int port = text.trimmed().toInt(&whole);
+    return whole && port >= 1 && port <= HighestPort;
+}
+
+} // namespace
+
+// A setting without which the terminal cannot reach its PC or name its uploads is refused, with
+// the field named, before anything is stored.
+std::optional<QString> TFrmConfig::problemWithEntries() const {
+    const std::pair<QLineEdit*, QString> required[] = {
+        {ui->e_shop_cd, QStringLiteral("점포코드를 입력하세요.")},
+        {ui->e_ip, QStringLiteral("서버 IP를 입력하세요.")},
+        {ui->e_pos_no, QStringLiteral("PDA 번호를 입력하세요.")}};
+    for (const auto& [edit, message] : required)
+        if (edit->text().trimmed().isEmpty())
+            return message;
+    if (!isPort(ui->e_port->text()))
+        return QStringLiteral("서버 포트는 1에서 65535 사이의\r\n\r\n숫자로 입력하세요.");
+    return std::nullopt;
+}
+
 void TFrmConfig::b_okClick() {
+    if (const std::optional<QString> problem = problemWithEntries()) {
+        ShowMsg(*problem, false);
+        return;
+    }
     const std::pair<const char*, QString> values[] = {
         {"shop_cd", ui->e_shop_cd->text()},
         {"srv_ip", ui->e_ip->text()},

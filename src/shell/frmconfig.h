@@ -2,7 +2,10 @@
 
 #include "form.h"
 
+#include <QString>
+
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class TFrmConfig;
@@ -24,6 +27,7 @@ protected:
 
 private:
     void b_okClick();
+    std::optional<QString> problemWithEntries() const;
     void b_new_dbClick();
 
     std::unique_ptr<Ui::TFrmConfig> ui;

@@ -81,39 +81,39 @@ void TFrmMain::connectButtons() {
 }
 
 void TFrmMain::b_saleClick() {
-    OpenScreen(terminal_, terminal_.settings().ex_bar_fg ? QStringLiteral("FrmCo_sale_ex")
-                                                         : QStringLiteral("FrmSale"));
+    OpenMenuScreen(terminal_, terminal_.settings().ex_bar_fg ? QStringLiteral("FrmCo_sale_ex")
+                                                             : QStringLiteral("FrmSale"));
 }
 
 void TFrmMain::b_buyClick() {
-    OpenScreen(terminal_, terminal_.settings().mart_fg ? QStringLiteral("FrmBuy")
-                                                       : QStringLiteral("FrmDs_Buy"));
+    OpenMenuScreen(terminal_, terminal_.settings().mart_fg ? QStringLiteral("FrmBuy")
+                                                           : QStringLiteral("FrmDs_Buy"));
 }
 
 void TFrmMain::b_stockClick() {
     const SettingsRecord& settings = terminal_.settings();
     if (settings.mart_fg)
-        OpenScreen(terminal_, QStringLiteral("FrmStock"));
+        OpenMenuScreen(terminal_, QStringLiteral("FrmStock"));
     else
-        OpenScreen(terminal_, settings.ex_bar_fg ? QStringLiteral("FrmCo_stock_ex")
-                                                 : QStringLiteral("FrmDs_Stock"));
+        OpenMenuScreen(terminal_, settings.ex_bar_fg ? QStringLiteral("FrmCo_stock_ex")
+                                                     : QStringLiteral("FrmDs_Stock"));
 }
 
 void TFrmMain::b_eventClick() {
-    OpenScreen(terminal_, QStringLiteral("FrmMm_bar"));
+    OpenMenuScreen(terminal_, QStringLiteral("FrmMm_bar"));
 }
 
 void TFrmMain::b_web_buyClick() {
     terminal_.shared().ScreenTitle = QStringLiteral("매입가(웹)조회");
-    OpenScreen(terminal_, QStringLiteral("FrmTt_web"));
+    OpenMenuScreen(terminal_, QStringLiteral("FrmTt_web"));
 }
 
 void TFrmMain::b_pcClick() {
-    OpenScreen(terminal_, QStringLiteral("FrmPc"));
+    OpenMenuScreen(terminal_, QStringLiteral("FrmPc"));
 }
 
 void TFrmMain::b_selectClick() {
-    OpenScreen(terminal_, QStringLiteral("FrmSelect"));
+    OpenMenuScreen(terminal_, QStringLiteral("FrmSelect"));
 }
 
 void TFrmMain::b_configClick() {

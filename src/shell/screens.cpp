@@ -1,5 +1,7 @@
 #include "screens.h"
 
+#include "dialogs.h"
+
 #include <QHash>
 
 namespace mvpda {
@@ -21,6 +23,13 @@ bool OpenScreen(Terminal& terminal, const QString& formName) {
         return false;
     (*found)(terminal);
     return true;
+}
+
+bool OpenMenuScreen(Terminal& terminal, const QString& formName) {
+    if (OpenScreen(terminal, formName))
+        return true;
+    ShowMsg(QStringLiteral("사용할 수 없는 화면입니다."), false);
+    return false;
 }
 
 } // namespace mvpda

@@ -15,6 +15,9 @@ using ScreenOpener = std::function<void(Terminal&)>;
 void RegisterScreen(const QString& formName, ScreenOpener opener);
 // False when no module has registered that screen.
 bool OpenScreen(Terminal& terminal, const QString& formName);
+// OpenScreen for a button of the operator's: a screen no module has tells so instead of doing
+// nothing. False in that case.
+bool OpenMenuScreen(Terminal& terminal, const QString& formName);
 
 // Shows the open form of that name, or a new one that lives until it closes. `prepare` runs
 // before the form is shown (title, mode of a lookup).

@@ -12,8 +12,6 @@
 #include "store/itementry.h"
 #include "terminal/terminal.h"
 
-#include <QKeyEvent>
-
 namespace mvpda {
 
 namespace {
@@ -23,6 +21,8 @@ constexpr int TagKept = 100; // the code survives ClearEdits
 TFrmTt_BarPrint::TFrmTt_BarPrint(Terminal& terminal, QWidget* parent)
     : TForm(terminal, parent), ui(std::make_unique<Ui::TFrmTt_BarPrint>()) {
     ui->setupUi(this);
+    CloseOnEscape([this] { b_closeClick(); });
+    SearchOnEnter(ui->e_find_cd, [this] { b_queryClick(); });
     ui->b_save->hide();
     const std::pair<QToolButton*, void (TFrmTt_BarPrint::*)()> handlers[] = {
         {ui->b_query, &TFrmTt_BarPrint::b_queryClick},
@@ -46,22 +46,6 @@ void TFrmTt_BarPrint::FormShow() {
     ClearEdits();
     ShowCount();
     ui->e_find_cd->setFocus();
-}
-
-bool TFrmTt_BarPrint::FormKeyDown(QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        b_closeClick();
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (focusWidget() != ui->e_find_cd)
-            return false;
-        b_queryClick();
-        return true;
-    default:
-        return false;
-    }
 }
 
 void TFrmTt_BarPrint::focusCode() {

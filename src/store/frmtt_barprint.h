@@ -22,7 +22,6 @@ public:
 
 protected:
     void FormShow() override;
-    bool FormKeyDown(QKeyEvent* event) override;
 
 private:
     void b_queryClick();

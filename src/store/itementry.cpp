@@ -27,7 +27,7 @@ std::optional<ItemWithPromotion> LookUpItemWithPromotion(Terminal& terminal, con
     return ItemWithPromotion{std::move(*item), FindPromotion(terminal.database(), code)};
 }
 
-void ShowItemWithPromotion(const ItemEdits& edits, const ItemWithPromotion& found) {
+void ShowItemWithPromotion(const ItemEdits& edits, const ItemWithPromotion& found, int priceWidth) {
     const MasterItem& item = found.item;
     show(edits.itemNm, item.itemNm);
     show(edits.unitCd, item.unitCd);
@@ -36,14 +36,14 @@ void ShowItemWithPromotion(const ItemEdits& edits, const ItemWithPromotion& foun
                                       {edits.salePp, item.sale},
                                       {edits.stockCc, item.stock}})
         if (edit)
-            edit->setText(FormatPrice(value));
+            edit->setText(FormatPrice(value, priceWidth));
     if (!found.promotion)
         return;
     const Promotion& promotion = *found.promotion;
     for (const auto& [edit, value] :
          {std::pair{edits.evCostPp, promotion.cost}, {edits.evSalePp, promotion.sale}})
         if (edit)
-            edit->setText(FormatPrice(value));
+            edit->setText(FormatPrice(value, priceWidth));
     show(edits.evFromDate, promotion.fromDate);
     show(edits.evToDate, promotion.toDate);
 }

@@ -38,8 +38,9 @@ struct ItemEdits {
     QLineEdit* evToDate = nullptr;
 };
 
-// Prices and the stock by FormatPrice; the promotion's edits are left as they are when the item
-// has none.
-void ShowItemWithPromotion(const ItemEdits& edits, const ItemWithPromotion& found);
+// Prices and the stock by FormatPrice in `priceWidth` characters; the promotion's edits are left
+// as they are when the item has none.
+void ShowItemWithPromotion(const ItemEdits& edits, const ItemWithPromotion& found,
+                           int priceWidth = EntryPriceWidth);
 
 } // namespace mvpda

@@ -199,8 +199,12 @@ private Q_SLOTS:
         QTest::newRow("meat mode with other firms' barcodes")
             << QStringLiteral("0003") << QStringLiteral("10.1.1.7") << QStringLiteral("9801")
             << QStringLiteral("0023") << false << true;
-        QTest::newRow("empty port") << QStringLiteral("0001") << QStringLiteral("127.0.0.1")
-                                    << QString() << QStringLiteral("0021") << true << false;
+        QTest::newRow("lowest port")
+            << QStringLiteral("0001") << QStringLiteral("127.0.0.1") << QStringLiteral("1")
+            << QStringLiteral("0021") << true << false;
+        QTest::newRow("highest port")
+            << QStringLiteral("0001") << QStringLiteral("pc.local") << QStringLiteral("65535")
+            << QStringLiteral("0021") << true << false;
     }
     void saveWritesEveryKey() {
         QFETCH(QString, shop);
@@ -238,6 +242,52 @@ private Q_SLOTS:
         QCOMPARE(device.settings().pos_no, pos);
         QCOMPARE(device.settings().mart_fg, store);
         QCOMPARE(device.settings().ex_bar_fg, otherBarcodes);
+    }
+
+    // Without these the terminal cannot reach its PC or name its uploads: the screen says which
+    // field is wrong, stays open with the entries and stores nothing.
+    void incompleteEntriesAreRefused_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        const QString port = QStringLiteral("서버 포트는 1에서 65535 사이의\n\n숫자로 입력하세요.");
+        QTest::newRow("empty shop code")
+            << QStringLiteral("e_shop_cd") << QString() << QStringLiteral("점포코드를 입력하세요.");
+        QTest::newRow("blank server address") << QStringLiteral("e_ip") << QStringLiteral("  ")
+                                              << QStringLiteral("서버 IP를 입력하세요.");
+        QTest::newRow("empty terminal number")
+            << QStringLiteral("e_pos_no") << QString() << QStringLiteral("PDA 번호를 입력하세요.");
+        QTest::newRow("empty port") << QStringLiteral("e_port") << QString() << port;
+        QTest::newRow("port 0") << QStringLiteral("e_port") << QStringLiteral("0") << port;
+        QTest::newRow("port above 65535")
+            << QStringLiteral("e_port") << QStringLiteral("65536") << port;
+        QTest::newRow("port with a point")
+            << QStringLiteral("e_port") << QStringLiteral("98.01") << port;
+        QTest::newRow("port with letters")
+            << QStringLiteral("e_port") << QStringLiteral("98o1") << port;
+    }
+    void incompleteEntriesAreRefused() {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        NextMessage said;
+        bool open = false;
+        QString kept;
+        onShown(QStringLiteral("FrmConfig"), [&](QDialog* form) {
+            auto* edit = control<QLineEdit>(form, qPrintable(field));
+            retype(edit, typed);
+            QTest::mouseClick(control(form, "RadioButton2"), Qt::LeftButton);
+            tap(form, "b_ok");
+            open = form->isVisible();
+            kept = edit->text();
+            tap(form, "b_close");
+        });
+        OpenForm<TFrmConfig>(device.terminal(), QStringLiteral("FrmConfig"));
+        QCOMPARE(said.text(), message);
+        QVERIFY(open);
+        QCOMPARE(kept, typed);
+        QVERIFY(!QFileInfo::exists(settingsFile(device)));
+        QVERIFY(device.settings().mart_fg);
     }
 
     void closeDoesNotSave_data() {

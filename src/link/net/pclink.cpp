@@ -272,6 +272,7 @@ void PcLink::handleWebResults(const Frame& frame) {
         }
         webRows_.clear();
         webAnswerOpen_ = false;
+        replyText_ = frame.data;
         endRequestWait();
     }
 }

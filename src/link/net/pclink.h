@@ -43,7 +43,8 @@ public:
     QTimer TimerEndFromPc; // bounds the upload acknowledgement wait
 
     bool Connected() const { return connected_; }
-    // The data of the last answer that ends a request wait ("xx36", "xxx36").
+    // The data of the last answer that ends a request wait ("xx36", "xxx36", the end mark of the
+    // web prices); empty when the last request's time ran out.
     QString ReplyText() const { return replyText_; }
 
     // Starts a connection to the server, dropping any old connection or attempt. A port that

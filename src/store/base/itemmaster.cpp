@@ -25,8 +25,16 @@ std::optional<MasterItem> FindMasterItem(Database& db, const QString& itemCd) {
                       fixedOf(r.value(6))};
 }
 
-QString FormatPrice(Fixed value) {
-    return FormatWhole(QStringLiteral("14"), value.toDouble(), 12);
+std::optional<qint64> CountMasterItems(Database& db) {
+    const auto records =
+        db.SelectRecords(QStringLiteral("select count(distinct item_cd) from mm_items"), {});
+    if (!records || records->isEmpty())
+        return std::nullopt;
+    return records->first().value(0).toLongLong();
+}
+
+QString FormatPrice(Fixed value, int width) {
+    return FormatWhole(QString::number(width), value.toDouble(), 12);
 }
 
 } // namespace mvpda

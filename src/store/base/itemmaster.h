@@ -24,8 +24,12 @@ struct MasterItem {
 // None when the item is not in the master or the query failed.
 std::optional<MasterItem> FindMasterItem(Database& db, const QString& itemCd);
 
-// A price or stock as those screens show it: thousands separators, no decimals, right-aligned in
-// 14 characters.
-QString FormatPrice(Fixed value);
+// The number of items in the master; none when the query failed.
+std::optional<qint64> CountMasterItems(Database& db);
+
+// A price or stock as those screens show it: thousands separators, no decimals, at most 12
+// significant digits, right-aligned in `width` characters (14 on the entry screens).
+inline constexpr int EntryPriceWidth = 14;
+QString FormatPrice(Fixed value, int width = EntryPriceWidth);
 
 } // namespace mvpda
