@@ -1,6 +1,7 @@
 #pragma once
 
 #include "access.h"
+#include "link/base/codes.h"
 
 #include <QHostAddress>
 #include <QString>
@@ -35,7 +36,7 @@ struct ServerOptions {
     QString updateVersion;
 };
 
-inline constexpr quint16 DefaultHttpPort = 9880;
+inline constexpr quint16 DefaultHttpPort = codes::web::DefaultPort;
 
 // "ADDR:PORT", an IPv6 address in brackets ("[::1]:9801"); no value when it cannot be read.
 std::optional<ListenAddress> ParseListenAddress(const QString& text);

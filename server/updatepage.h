@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/base/codes.h"
+
 #include "httpserver.h"
 
 #include <QString>
@@ -13,7 +15,7 @@ struct UpdatePackage {
 };
 
 // Where the terminal's update opens its browser.
-inline const QString UpdatePagePath = QStringLiteral("/mivo/pda.html");
+inline const QString UpdatePagePath = codes::web::UpdatePage;
 
 // The version a package's file name carries ("mvpda-1.4.2.cab": "1.4.2"); empty when it names
 // none.

@@ -2,6 +2,7 @@
 
 #include "core/settings.h"
 #include "core/wait.h"
+#include "link/base/codes.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -10,7 +11,6 @@
 namespace mvpda {
 
 namespace {
-constexpr int UpdatePagePort = 9880;
 constexpr int WaitBeforeEndMs = 1000;
 } // namespace
 
@@ -20,8 +20,8 @@ QUrl UpdatePageUrl(const SettingsRecord& settings) {
     QUrl page;
     page.setScheme(QStringLiteral("http"));
     page.setHost(settings.srv_ip.trimmed());
-    page.setPort(UpdatePagePort);
-    page.setPath(QStringLiteral("/mivo/pda.html"));
+    page.setPort(codes::web::DefaultPort);
+    page.setPath(codes::web::UpdatePage);
     return page;
 }
 

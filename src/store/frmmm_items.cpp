@@ -58,17 +58,7 @@ void TFrmMm_items::b_queryClick() {
         return;
     ClearEdits();
     if (const std::optional<ItemWithPromotion> found = LookUpItemWithPromotion(terminal(), code))
-        ShowItemWithPromotion({.itemNm = ui->e_item_nm,
-                               .costPp = ui->e_cost_pp,
-                               .salePp = ui->e_sale_pp,
-                               .stockCc = ui->e_stock_cc,
-                               .unitCd = ui->e_unit_cd,
-                               .volume = ui->e_volume,
-                               .evCostPp = ui->e_ev_cost_pp,
-                               .evSalePp = ui->e_ev_sale_pp,
-                               .evFromDate = ui->e_f_date,
-                               .evToDate = ui->e_t_date},
-                              *found, PriceWidth);
+        ShowItemWithPromotion(AllItemEdits(*ui), *found, PriceWidth);
     // The next scan replaces the code.
     focusCode();
 }

@@ -60,17 +60,7 @@ void TFrmTt_BarPrint::b_queryClick() {
     ClearEdits();
     LookedUpCode = code;
     if (const std::optional<ItemWithPromotion> found = LookUpItemWithPromotion(terminal(), code))
-        ShowItemWithPromotion({.itemNm = ui->e_item_nm,
-                               .costPp = ui->e_cost_pp,
-                               .salePp = ui->e_sale_pp,
-                               .stockCc = ui->e_stock_cc,
-                               .unitCd = ui->e_unit_cd,
-                               .volume = ui->e_volume,
-                               .evCostPp = ui->e_ev_cost_pp,
-                               .evSalePp = ui->e_ev_sale_pp,
-                               .evFromDate = ui->e_f_date,
-                               .evToDate = ui->e_t_date},
-                              *found);
+        ShowItemWithPromotion(AllItemEdits(*ui), *found);
     // "저장" saves this item, or the next scan replaces the code.
     focusCode();
 }

@@ -38,6 +38,20 @@ struct ItemEdits {
     QLineEdit* evToDate = nullptr;
 };
 
+// The edits of a form that has every one of them under its usual name.
+template <class UiForm> ItemEdits AllItemEdits(const UiForm& ui) {
+    return {.itemNm = ui.e_item_nm,
+            .costPp = ui.e_cost_pp,
+            .salePp = ui.e_sale_pp,
+            .stockCc = ui.e_stock_cc,
+            .unitCd = ui.e_unit_cd,
+            .volume = ui.e_volume,
+            .evCostPp = ui.e_ev_cost_pp,
+            .evSalePp = ui.e_ev_sale_pp,
+            .evFromDate = ui.e_f_date,
+            .evToDate = ui.e_t_date};
+}
+
 // Prices and the stock by FormatPrice in `priceWidth` characters; the promotion's edits are left
 // as they are when the item has none.
 void ShowItemWithPromotion(const ItemEdits& edits, const ItemWithPromotion& found,

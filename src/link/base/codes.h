@@ -110,4 +110,11 @@ inline constexpr QLatin1StringView WebPricesEnd{"x67"};
 inline constexpr QLatin1StringView WebPricesNone{"xx"};
 } // namespace from_pc
 
+// The PC server's web pages, beside its frame port: the port it takes unless told otherwise and
+// the program update's page, which terminals open in a browser.
+namespace web {
+inline constexpr quint16 DefaultPort = 9880;
+inline constexpr QLatin1StringView UpdatePage{"/mivo/pda.html"};
+} // namespace web
+
 } // namespace mvpda::codes
