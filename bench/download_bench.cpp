@@ -1,5 +1,6 @@
-// The item master download against a bare bulk insert of the same rows. Needs a running PC
-// server; bench/run.sh starts one. Prints one figure a line as "name value".
+// The item master download against bulk inserts of the same rows, through the SQLite C API (the
+// floor) and through QtSql. Needs a running PC server; bench/run.sh starts one. Prints one figure a
+// line as "name value".
 
 #include "core/database.h"
 #include "downloadrun.h"
@@ -92,22 +93,33 @@ int main(int argc, char* argv[]) {
         return fail(
             QStringLiteral("%1 items stored, the server holds %2").arg(stored).arg(rows.size()));
 
+    // Each bulk insert into a fresh database of its own, the C API's first.
     const QString floorFile = dir.filePath(QStringLiteral("floor.db"));
     freshDatabase(QStringLiteral("bench-floor"), floorFile);
     const std::optional<double> floorMs = bench::FloorInsertMs(floorFile, rows);
     if (!floorMs)
-        return fail(QStringLiteral("the bulk insert failed"));
+        return fail(QStringLiteral("the C API insert failed"));
+    const QString qtSqlFile = dir.filePath(QStringLiteral("qtsql.db"));
+    freshDatabase(QStringLiteral("bench-qtsql"), qtSqlFile);
+    const std::optional<double> qtSqlMs = bench::QtSqlInsertMs(qtSqlFile, rows);
+    if (!qtSqlMs)
+        return fail(QStringLiteral("the QtSql insert failed"));
     terminal.reset();
-    const int differing = bench::DifferingItemRows(terminalFile, floorFile);
-    if (differing != 0)
-        return fail(
-            QStringLiteral("downloaded and inserted items differ (%1 rows)").arg(differing));
+    for (const QString& inserted : {floorFile, qtSqlFile}) {
+        const int differing = bench::DifferingItemRows(terminalFile, inserted);
+        if (differing != 0)
+            return fail(
+                QStringLiteral("downloaded and inserted items differ (%1 rows)").arg(differing));
+    }
 
     const QString size = QStringLiteral("%1k").arg(rows.size() / 1000);
     figure(QStringLiteral("floor_insert_%1_ms").arg(size), QString::number(*floorMs, 'f', 0));
+    figure(QStringLiteral("qtsql_insert_%1_ms").arg(size), QString::number(*qtSqlMs, 'f', 0));
     figure(QStringLiteral("download_%1_ms").arg(size), QString::number(download.ms, 'f', 0));
     figure(QStringLiteral("download_%1_ratio").arg(size),
            QString::number(download.ms / *floorMs, 'f', 2));
+    figure(QStringLiteral("download_%1_qtsql_ratio").arg(size),
+           QString::number(download.ms / *qtSqlMs, 'f', 2));
     figure(QStringLiteral("terminal_peak_rss_mib"), QString::number(peakMib, 'f', 1));
     figure(QStringLiteral("progress_updates"), QString::number(download.progressUpdates));
     return 0;

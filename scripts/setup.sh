@@ -4,7 +4,7 @@
 mvpda_packages=(
   g++ cmake ninja-build pkg-config
   clang libclang-rt-14-dev
-  qt6-base-dev libqt6sql6-sqlite qt6-multimedia-dev
+  qt6-base-dev libqt6sql6-sqlite libsqlite3-dev qt6-multimedia-dev
   libsimpleini-dev
   fonts-nanum
   libzint-dev poppler-utils zbar-tools

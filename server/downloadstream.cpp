@@ -2,9 +2,13 @@
 
 #include "core/database.h"
 #include "fieldtext.h"
+#include "link/base/cp949.h"
+#include "link/base/frame.h"
 #include "pcframes.h"
 
-#include <QSqlError>
+#include <sqlite3.h>
+
+#include <memory>
 
 namespace mvpda::server {
 
@@ -51,27 +55,64 @@ bool DownloadStream::fill(QByteArray& out, qsizetype budget) {
     return step_ != Step::Done && step_ != Step::Failed;
 }
 
+namespace {
+
+// A column of the current row as FieldText writes the value QtSql would give for it.
+void appendField(QString& frames, sqlite3_stmt* statement, int column) {
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_NULL:
+        break;
+    case SQLITE_INTEGER:
+        frames += QString::number(sqlite3_column_int64(statement, column));
+        break;
+    case SQLITE_FLOAT:
+        frames += NumberText(sqlite3_column_double(statement, column));
+        break;
+    default: // text, and a blob read as UTF-8 text
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+        frames += QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
+    }
+}
+
+} // namespace
+
+// The page is read through the SQLite connection itself and encoded in one piece: QtSql would
+// wrap and copy every value, and the code page converter costs most per call.
 void DownloadStream::writePage(QByteArray& out) {
     const QString statement =
-        QStringLiteral("select rowid, %1 from %2 where rowid > cast(? as integer) and "
-                       "rowid <= cast(? as integer) order by rowid limit %3")
+        QStringLiteral("select rowid, %1 from %2 where rowid > ? and rowid <= ? order by rowid "
+                       "limit %3")
             .arg(master_.fields.join(QStringLiteral(", ")), master_.table)
             .arg(PageRows);
-    int rows = 0;
-    if (!db_.OpenQuery(db_.QySelect, statement, {lastRowid_, maxRowid_})) {
+    sqlite3* connection = db_.Handle();
+    sqlite3_stmt* raw = nullptr;
+    if (!connection || sqlite3_prepare_v2(connection, statement.toUtf8().constData(), -1, &raw,
+                                          nullptr) != SQLITE_OK) {
+        sqlite3_finalize(raw);
         step_ = Step::Failed;
         return;
     }
-    while (db_.QySelect.next()) {
-        lastRowid_ = db_.QySelect.value(0).toLongLong();
-        out += PcRowFrame(master_.row, RowFields(db_.QySelect, 1, int(master_.fields.size())));
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> page(raw, &sqlite3_finalize);
+    sqlite3_bind_int64(raw, 1, lastRowid_);
+    sqlite3_bind_int64(raw, 2, maxRowid_);
+    const int count = int(master_.fields.size());
+    QString frames;
+    int rows = 0;
+    int stepped = SQLITE_ROW;
+    while ((stepped = sqlite3_step(raw)) == SQLITE_ROW) {
+        lastRowid_ = sqlite3_column_int64(raw, 0);
+        frames += QLatin1Char(STX) + master_.row + QLatin1Char(SOH);
+        for (int i = 1; i <= count; ++i) {
+            appendField(frames, raw, i);
+            frames += QLatin1Char(EOT);
+        }
+        frames += QLatin1Char(ETX);
         ++rows;
     }
-    // A read that stops with an error is not a short last page.
-    const bool readFailed = db_.QySelect.lastError().isValid();
-    db_.QySelect.finish();
+    out += ToCp949(frames);
     rowsWritten_ += rows;
-    if (readFailed)
+    // A read that stops with an error is not a short last page.
+    if (stepped != SQLITE_DONE)
         step_ = Step::Failed;
     else if (rows < PageRows)
         step_ = Step::End;

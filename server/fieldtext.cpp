@@ -9,12 +9,13 @@
 namespace mvpda::server {
 
 QString FieldText(const QVariant& value) {
-    if (value.typeId() != QMetaType::Double)
-        return value.toString();
+    return value.typeId() == QMetaType::Double ? NumberText(value.toDouble()) : value.toString();
+}
+
+QString NumberText(double number) {
     // Qt writes a double such as 1000000 as "1e+06", which the terminal cannot read. A double
     // holds four decimals exactly only below 2^53 / 10,000; a larger one is written with every
     // digit it has instead of being rounded or cut to Fixed's range.
-    const double number = value.toDouble();
     constexpr double fixedExact = 9007199254740992.0 / Fixed::Scale;
     if (std::fabs(number) < fixedExact)
         return Fixed::fromDouble(number).toPlainText();

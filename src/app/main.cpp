@@ -1,6 +1,7 @@
 #include "core/startup.h"
 #include "link/linkscreens.h"
 #include "meat/meatscreens.h"
+#include "quitwhenshown.h"
 #include "shell/dialogs.h"
 #include "shell/frmmain.h"
 #include "shell/shellscreens.h"
@@ -29,9 +30,14 @@ void reportStartFailure(const QString& message) {
         QMessageBox::critical(nullptr, QStringLiteral("mvPDA"), message);
 }
 
+struct Options {
+    QString deviceRoot;
+    bool quitWhenShown = false;
+};
+
 // --help and --version must answer without a display, so the options are read before the
 // widgets' application object exists.
-QString deviceRootFromArguments(int argc, char* argv[]) {
+Options optionsFromArguments(int argc, char* argv[]) {
     QCoreApplication cli(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("mvpda"));
     QCoreApplication::setApplicationVersion(QStringLiteral(MVPDA_VERSION));
@@ -45,20 +51,25 @@ QString deviceRootFromArguments(int argc, char* argv[]) {
             .arg(mvpda::DefaultDeviceRoot()),
         QStringLiteral("DIR"), mvpda::DefaultDeviceRoot());
     parser.addOption(rootOption);
+    const QCommandLineOption quitOption(
+        QStringLiteral("quit-when-shown"),
+        QStringLiteral("Print \"shown\" and end once the main menu has been shown (for timing "
+                       "the start)."));
+    parser.addOption(quitOption);
     parser.process(cli);
-    return parser.value(rootOption);
+    return {parser.value(rootOption), parser.isSet(quitOption)};
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) {
-    const QString deviceRoot = deviceRootFromArguments(argc, argv);
+    const Options options = optionsFromArguments(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("mvpda"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
     mvpda::Terminal terminal;
-    mvpda::TFrmMain frmMain(terminal, deviceRoot);
+    mvpda::TFrmMain frmMain(terminal, options.deviceRoot);
     switch (frmMain.startResult()) {
     case mvpda::TFrmMain::Start::AlreadyRunning:
         std::fprintf(stderr, "mvpda: %s\n", qPrintable(frmMain.startMessage()));
@@ -74,6 +85,8 @@ int main(int argc, char* argv[]) {
     mvpda::RegisterLinkScreens();
     mvpda::RegisterStoreScreens();
     mvpda::RegisterMeatScreens();
+    if (options.quitWhenShown)
+        mvpda::QuitWhenShown(&frmMain);
     frmMain.show();
     if (!frmMain.startMessage().isEmpty())
         QTimer::singleShot(0, &frmMain,

@@ -1,5 +1,6 @@
 #include "database.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 
 namespace mvpda {
@@ -46,6 +47,16 @@ bool Database::ensureOpen() {
     QySelect = QSqlQuery(db_);
     QyInsert = QSqlQuery(db_);
     return true;
+}
+
+sqlite3* Database::Handle() {
+    if (!ensureOpen())
+        return nullptr;
+    // The driver names its handle's type; another driver has no SQLite connection to lend.
+    const QVariant handle = db_.driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
 }
 
 bool Database::fail(const QString& sql) const {

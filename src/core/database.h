@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 
+struct sqlite3;
+
 namespace mvpda {
 
 class Transaction;
@@ -52,8 +54,14 @@ public:
 
     bool inTransaction() const { return owner_ != nullptr; }
 
+    // The SQLite connection itself, opened when needed, for the bulk reads and writes whose
+    // every value QtSql would wrap and copy; null when it cannot be opened. Statements prepared
+    // on it are finalized before the connection closes, and write only inside a Transaction.
+    sqlite3* Handle();
+
 private:
     friend class Transaction;
+    friend class BulkInsert;
 
     bool ensureOpen();
     bool run(QSqlQuery& query, const QString& sql, const QVariantList& values);
@@ -87,6 +95,8 @@ public:
     void rollback();
 
 private:
+    friend class BulkInsert;
+
     Database& db_;
 };
 

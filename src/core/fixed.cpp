@@ -2,6 +2,7 @@
 
 #include <cfenv>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace mvpda {
@@ -73,10 +74,13 @@ std::int64_t roundRawHalfEven(std::int64_t raw, std::int64_t step) {
 }
 
 Fixed Fixed::fromDouble(double value) {
+    // Setting the rounding mode costs more than the rest; it is nearly always the nearest.
     const int previous = std::fegetround();
-    std::fesetround(FE_TONEAREST);
+    if (previous != FE_TONEAREST)
+        std::fesetround(FE_TONEAREST);
     const double scaled = std::nearbyint(value * Scale);
-    std::fesetround(previous);
+    if (previous != FE_TONEAREST)
+        std::fesetround(previous);
     constexpr double limit = 9.2e18;
     if (!(scaled < limit))
         return fromRaw(std::numeric_limits<std::int64_t>::max());
@@ -85,17 +89,33 @@ Fixed Fixed::fromDouble(double value) {
     return fromRaw(static_cast<std::int64_t>(scaled));
 }
 
+// Written digit by digit into a buffer: the PC server writes every number of a master this way.
 QString Fixed::toPlainText() const {
     const bool negative = raw_ < 0;
     const std::uint64_t magnitude =
         negative ? std::uint64_t(0) - std::uint64_t(raw_) : std::uint64_t(raw_);
-    QString text = QString::number(magnitude / Scale);
-    QString fraction = QString::number(magnitude % Scale).rightJustified(4, u'0');
-    while (fraction.endsWith(u'0'))
-        fraction.chop(1);
-    if (!fraction.isEmpty())
-        text += QLatin1Char('.') + fraction;
-    return negative ? QLatin1Char('-') + text : text;
+    char16_t buffer[32];
+    char16_t* const end = std::end(buffer);
+    char16_t* first = end;
+    std::uint64_t fraction = magnitude % Scale;
+    int places = 4;
+    while (places > 0 && fraction % 10 == 0) {
+        fraction /= 10;
+        --places;
+    }
+    if (places > 0) {
+        for (int i = 0; i < places; ++i, fraction /= 10)
+            *--first = char16_t(u'0' + fraction % 10);
+        *--first = u'.';
+    }
+    std::uint64_t whole = magnitude / Scale;
+    do {
+        *--first = char16_t(u'0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    if (negative)
+        *--first = u'-';
+    return QString(reinterpret_cast<const QChar*>(first), end - first);
 }
 
 Fixed Fixed::operator*(Fixed o) const {

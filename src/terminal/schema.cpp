@@ -20,40 +20,45 @@ const catalogue::Table& table(const char* name) {
     return catalogue::TableNamed(QLatin1StringView(name));
 }
 
-void exec(Database& db, const QString& sql) {
-    db.ExecSql(db.QyInsert, sql);
-}
+// The steps read the schema through the database and write through the transaction that holds
+// them all.
+struct Upgrade {
+    Database& db;
+    Transaction& transaction;
 
-void createWhenMissing(Database& db, const char* name) {
-    if (!db.TableExists(QLatin1StringView(name)))
-        exec(db, sql::CreateTable(table(name)));
-}
+    void exec(const QString& sql) { transaction.exec(sql); }
 
-void dropWhenPresent(Database& db, const char* name) {
-    if (db.TableExists(QLatin1StringView(name)))
-        exec(db, u"drop table "_s + QLatin1StringView(name));
-}
-
-void addColumnWhenMissing(Database& db, const char* tableName, const char* columnName) {
-    const QString column = QLatin1StringView(columnName);
-    if (!db.ColumnExists(QLatin1StringView(tableName), column))
-        exec(db, sql::AddColumn(QLatin1StringView(tableName), *table(tableName).column(column)));
-}
-
-// Whatever the steps have not made: tables of the catalogue that came after them and columns
-// added to a table later, so that a new table or column needs nothing but its catalogue entry.
-// Then the indexes of the keys.
-void completeFromCatalogue(Database& db) {
-    for (const catalogue::Table& table : catalogue::Tables()) {
-        if (!db.TableExists(table.name))
-            exec(db, sql::CreateTable(table));
-        for (const catalogue::Column& column : table.addedLater)
-            if (!db.ColumnNames(table.name).contains(column.name, Qt::CaseInsensitive))
-                exec(db, sql::AddColumn(table.name, column));
-        if (const QString index = sql::CreateKeyIndex(table); !index.isEmpty())
-            exec(db, index);
+    void createWhenMissing(const char* name) {
+        if (!db.TableExists(QLatin1StringView(name)))
+            exec(sql::CreateTable(table(name)));
     }
-}
+
+    void dropWhenPresent(const char* name) {
+        if (db.TableExists(QLatin1StringView(name)))
+            exec(u"drop table "_s + QLatin1StringView(name));
+    }
+
+    void addColumnWhenMissing(const char* tableName, const char* columnName) {
+        const QString column = QLatin1StringView(columnName);
+        if (!db.ColumnExists(QLatin1StringView(tableName), column))
+            exec(sql::AddColumn(QLatin1StringView(tableName), *table(tableName).column(column)));
+    }
+
+    // Whatever the steps have not made: tables of the catalogue that came after them and columns
+    // added to a table later, so that a new table or column needs nothing but its catalogue
+    // entry. Then the indexes of the keys.
+    void completeFromCatalogue() {
+        for (const catalogue::Table& table : catalogue::Tables()) {
+            if (!db.TableExists(table.name))
+                exec(sql::CreateTable(table));
+            for (const catalogue::Column& column : table.addedLater)
+                if (!db.ColumnNames(table.name).contains(column.name, Qt::CaseInsensitive))
+                    exec(sql::AddColumn(table.name, column));
+            if (const QString index = sql::CreateKeyIndex(table); !index.isEmpty())
+                exec(index);
+        }
+    }
+};
 
 QStringList missingParts(Database& db) {
     QStringList missing;
@@ -73,28 +78,35 @@ QStringList missingParts(Database& db) {
 } // namespace
 
 QStringList UpgradeDatabase(Database& db) {
-    for (const char* name : FirstTables)
-        createWhenMissing(db, name);
+    {
+        // One commit for all steps: a fresh database is written to disk once, not once a table.
+        // A step that fails leaves the others in; what is missing is reported below.
+        Transaction transaction(db);
+        Upgrade upgrade{db, transaction};
+        for (const char* name : FirstTables)
+            upgrade.createWhenMissing(name);
 
-    addColumnWhenMissing(db, "co_stock", "changko");
-    dropWhenPresent(db, "ds_buy_tt");
-    dropWhenPresent(db, "ds_sale_tt");
-    dropWhenPresent(db, "ds_prod_st");
-    createWhenMissing(db, "co_buy_ex");
-    createWhenMissing(db, "co_sale_ex");
-    createWhenMissing(db, "co_stock_ex");
-    addColumnWhenMissing(db, "co_buy_ex", "ice_nm");
-    createWhenMissing(db, "co_sale");
-    createWhenMissing(db, "co_stock");
-    createWhenMissing(db, "ds_prod_tmp");
-    createWhenMissing(db, "mm_bar");
-    createWhenMissing(db, "mm_new_items");
-    createWhenMissing(db, "tt_barprint");
-    createWhenMissing(db, "tt_web");
-    addColumnWhenMissing(db, "tt_buy", "profit_rto");
-    // co_stock may have been created by its step after the step that adds changko: without it
-    // every carcass-stock save would fail until the next start.
-    completeFromCatalogue(db);
+        upgrade.addColumnWhenMissing("co_stock", "changko");
+        upgrade.dropWhenPresent("ds_buy_tt");
+        upgrade.dropWhenPresent("ds_sale_tt");
+        upgrade.dropWhenPresent("ds_prod_st");
+        upgrade.createWhenMissing("co_buy_ex");
+        upgrade.createWhenMissing("co_sale_ex");
+        upgrade.createWhenMissing("co_stock_ex");
+        upgrade.addColumnWhenMissing("co_buy_ex", "ice_nm");
+        upgrade.createWhenMissing("co_sale");
+        upgrade.createWhenMissing("co_stock");
+        upgrade.createWhenMissing("ds_prod_tmp");
+        upgrade.createWhenMissing("mm_bar");
+        upgrade.createWhenMissing("mm_new_items");
+        upgrade.createWhenMissing("tt_barprint");
+        upgrade.createWhenMissing("tt_web");
+        upgrade.addColumnWhenMissing("tt_buy", "profit_rto");
+        // co_stock may have been created by its step after the step that adds changko: without
+        // it every carcass-stock save would fail until the next start.
+        upgrade.completeFromCatalogue();
+        transaction.commit();
+    }
     return missingParts(db);
 }
 

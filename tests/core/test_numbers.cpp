@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 using namespace mvpda;
 
 class TestNumbers : public QObject {
@@ -19,6 +21,24 @@ private Q_SLOTS:
         QFETCH(double, value);
         QFETCH(qint64, raw);
         QCOMPARE(Fixed::fromDouble(value).raw(), raw);
+    }
+
+    void plainText_data() {
+        QTest::addColumn<qint64>("raw");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << qint64(0) << "0";
+        QTest::newRow("whole") << qint64(12500000) << "1250";
+        QTest::newRow("trailing zeros dropped") << qint64(248100) << "24.81";
+        QTest::newRow("leading zeros of the fraction kept") << qint64(10005) << "1.0005";
+        QTest::newRow("fraction only") << qint64(5) << "0.0005";
+        QTest::newRow("negative fraction") << qint64(-4000) << "-0.4";
+        QTest::newRow("largest") << std::numeric_limits<qint64>::max() << "922337203685477.5807";
+        QTest::newRow("smallest") << std::numeric_limits<qint64>::min() << "-922337203685477.5808";
+    }
+    void plainText() {
+        QFETCH(qint64, raw);
+        QFETCH(QString, text);
+        QCOMPARE(Fixed::fromRaw(raw).toPlainText(), text);
     }
 
     void numToStr_data() {

@@ -8,6 +8,8 @@
 
 #include <QDate>
 #include <QDir>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -54,6 +56,26 @@ class TestMasterDownload : public QObject {
         return db->QySelect.next() ? db->QySelect.value(0).toString() : QStringLiteral("<none>");
     }
     void feed(const Frame& f) { QVERIFY(download->HandleFrame(f)); }
+    // The table's columns (name, type, not null, key) and its indexes with their columns.
+    static QStringList shape(Database& database, const QString& table) {
+        QStringList lines;
+        const auto columns = database.SelectRecords(u"select name, type, \"notnull\", pk from "
+                                                    u"pragma_table_info(?)"_s,
+                                                    {table});
+        const auto indexes = database.SelectRecords(
+            u"select l.name, l.\"unique\", group_concat(i.name) from pragma_index_list(?) l, "
+            u"pragma_index_info(l.name) i group by l.name order by l.name"_s,
+            {table});
+        if (!columns || !indexes)
+            return {u"unreadable"_s};
+        for (const QSqlRecord& record : *columns + *indexes) {
+            QStringList values;
+            for (int i = 0; i < record.count(); ++i)
+                values << record.value(i).toString();
+            lines << values.join(u' ');
+        }
+        return lines;
+    }
     void vendors(int count, int from = 1) {
         for (int n = from; n < from + count; ++n)
             feed(frame(codes::from_pc::VendorRow, vendor(n, n % 2 == 0)));
@@ -197,7 +219,7 @@ private Q_SLOTS:
         // A row the staging table refuses while the rows arrive.
         QVERIFY(db->ExecSql(
             db->QyInsert,
-            QStringLiteral("create temp trigger refuse before insert on dl_stage when "
+            QStringLiteral("create trigger refuse before insert on dl_stage_mm_com when "
                            "new.com_cd = '000002' begin select raise(abort, 'no'); end")));
         vendors(3);
         feed(frame(codes::from_pc::VendorsEnd, QStringLiteral("x11")));
@@ -207,22 +229,86 @@ private Q_SLOTS:
         QVERIFY(view.lines.contains(QStringLiteral("거래처 마스타 >> 일부 자료 저장 실패")));
     }
 
-    void aTableThatRefusesTheRowsKeepsItsOldRows() {
-        feed(frame(codes::from_pc::VendorsStart, QStringLiteral("1")));
-        vendors(1);
-        feed(frame(codes::from_pc::VendorsEnd, QStringLiteral("x11")));
-        QVERIFY(db->ExecSql(
-            db->QyInsert,
-            QStringLiteral("create trigger refuse before insert on mm_com when "
-                           "new.com_cd = '000002' begin select raise(abort, 'no'); end")));
-        view.done.clear();
+    // Another program holding the file's write lock at the end: nothing can be written, so the
+    // master keeps its rows; the next download stores its own.
+    void aDatabaseLockedAtTheEndKeepsTheOldRows() {
+        db->setFile(dir.filePath(QStringLiteral("mvPda.db")),
+                    QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), u"other"_s);
+        other.setDatabaseName(dir.filePath(QStringLiteral("mvPda.db")));
+        QVERIFY(other.open());
         feed(frame(codes::from_pc::VendorsStart, QStringLiteral("3")));
         vendors(3);
+        QSqlQuery lock(other);
+        QVERIFY(lock.exec(QStringLiteral("begin immediate")));
         feed(frame(codes::from_pc::VendorsEnd, QStringLiteral("x11")));
+        QVERIFY(lock.exec(QStringLiteral("rollback")));
         QCOMPARE(scalar(QStringLiteral("select group_concat(com_cd) from mm_com")),
-                 QStringLiteral("000001"));
+                 QStringLiteral("OLD"));
         QVERIFY(view.done.isEmpty());
         QVERIFY(view.lines.contains(QStringLiteral("거래처 마스타 >> 저장 실패, 기존 자료 유지")));
+
+        feed(frame(codes::from_pc::VendorsStart, QStringLiteral("2")));
+        vendors(2);
+        feed(frame(codes::from_pc::VendorsEnd, QStringLiteral("x11")));
+        QCOMPARE(scalar(QStringLiteral("select group_concat(com_cd) from mm_com")),
+                 QStringLiteral("000001,000002"));
+        QCOMPARE(view.done, QStringList{QStringLiteral("mm_com")});
+        lock = QSqlQuery();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(u"other"_s);
+    }
+
+    // The table a download leaves is the one the schema makes: the same columns in the same
+    // order with their types, the key index, and no other table beside it.
+    void aStoredMasterHasTheTableOfTheSchema_data() {
+        QTest::addColumn<QString>("table");
+        for (const catalogue::Download& master : catalogue::Downloads())
+            QTest::newRow(qPrintable(master.table)) << master.table;
+    }
+    void aStoredMasterHasTheTableOfTheSchema() {
+        QFETCH(QString, table);
+        const catalogue::Download& master = catalogue::DownloadOf(table);
+        QStringList row;
+        for (qsizetype i = 0; i < master.fields.size(); ++i)
+            row << QString::number(i + 1);
+        feed(frame(master.start, master.counted ? u"1"_s : master.start));
+        feed(frame(master.row, RowData(row)));
+        feed(frame(master.end, master.end));
+        QCOMPARE(scalar(u"select count(*) from "_s + table), QStringLiteral("1"));
+
+        Database fresh(QStringLiteral("fresh"), {});
+        fresh.setFile(dir.filePath(QStringLiteral("fresh.db")));
+        UpgradeDatabase(fresh);
+        QCOMPARE(shape(*db, table), shape(fresh, table));
+        QCOMPARE(scalar(QStringLiteral("select count(*) from sqlite_master where name like "
+                                       "'dl\\_stage%' escape '\\'")),
+                 QStringLiteral("0"));
+    }
+
+    void anAbandonedMasterLeavesNoStagingTable() {
+        feed(frame(codes::from_pc::VendorsStart, QStringLiteral("3")));
+        vendors(2);
+        download->ConnectionEnded();
+        QCOMPARE(scalar(QStringLiteral("select group_concat(name) from sqlite_master where "
+                                       "name like 'dl\\_stage%' escape '\\'")),
+                 QString());
+        QCOMPARE(scalar(QStringLiteral("select com_cd from mm_com")), QStringLiteral("OLD"));
+    }
+
+    // A staging table that a crash left behind, even of another layout, does not stop the next
+    // download of its master.
+    void aStagingTableLeftByACrashIsReplaced() {
+        QVERIFY(db->ExecSql(db->QyInsert,
+                            QStringLiteral("create table dl_stage_mm_com (com_cd varchar(18))")));
+        QVERIFY(db->ExecSql(db->QyInsert,
+                            QStringLiteral("insert into dl_stage_mm_com values ('HALF')")));
+        feed(frame(codes::from_pc::VendorsStart, QStringLiteral("2")));
+        vendors(2);
+        feed(frame(codes::from_pc::VendorsEnd, QStringLiteral("x11")));
+        QCOMPARE(scalar(QStringLiteral("select group_concat(com_cd) from mm_com")),
+                 QStringLiteral("000001,000002"));
+        QCOMPARE(view.done, QStringList{QStringLiteral("mm_com")});
     }
 
     void aScreenTransactionOpenAtTheEndIsLeftAlone() {

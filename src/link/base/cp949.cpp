@@ -3,6 +3,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
+
 namespace mvpda {
 
 // Windows code page 949 (Unified Hangul Code). ICU's "CP949" is IBM's 949, which encodes the
@@ -12,6 +14,9 @@ constexpr char CodePage949[] = "windows-949";
 // Opening a converter costs far more than converting one frame, and a download converts every
 // row: each thread keeps one of each.
 QString FromCp949(const QByteArray& bytes) {
+    // Codes and numbers are ASCII, which the code page keeps as it is; the converter costs more.
+    if (std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) < 0x80; }))
+        return QString::fromLatin1(bytes);
     thread_local QStringDecoder decoder(CodePage949);
     decoder.resetState();
     return decoder.decode(bytes);

@@ -29,22 +29,43 @@ QString FrameField(const QString& data, int n) {
 }
 
 QStringList FrameFields(const QString& data, int count) {
-    QStringList fields = data.split(QLatin1Char(EOT));
-    if (fields.size() > count)
-        fields.erase(fields.begin() + count, fields.end());
-    while (fields.size() < count)
-        fields << QString();
+    QList<QStringView> views;
+    FrameFieldViews(data, count, views);
+    QStringList fields;
+    fields.reserve(count);
+    for (const QStringView view : std::as_const(views))
+        fields << view.toString();
     return fields;
+}
+
+// One pass over the characters: a row's many short fields make a search call per field cost more
+// than the search itself.
+void FrameFieldViews(QStringView data, int count, QList<QStringView>& fields) {
+    fields.clear();
+    const QChar* const end = data.end();
+    const QChar* field = data.begin();
+    for (const QChar* at = field; at != end && fields.size() < count; ++at) {
+        if (*at == QLatin1Char(EOT)) {
+            fields << QStringView(field, at);
+            field = at + 1;
+        }
+    }
+    if (fields.size() < count)
+        fields << QStringView(field, end); // what follows the last EOT, empty after a final one
+    while (fields.size() < count)
+        fields << QStringView();
 }
 
 namespace {
 
+// The bytes between the first `opening` and the first `closing`, not copied: they stay valid as
+// long as the piece does.
 QByteArray bytesBetween(const QByteArray& piece, char opening, char closing) {
     const qsizetype start = piece.indexOf(opening);
     const qsizetype end = piece.indexOf(closing);
     if (start < 0 || end < 0 || end < start + 1)
         return QByteArray();
-    return piece.mid(start + 1, end - start - 1);
+    return QByteArray::fromRawData(piece.constData() + start + 1, end - start - 1);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <optional>
 
@@ -28,6 +29,9 @@ QString FrameField(const QString& data, int n);
 // Every field of a frame's data in one pass, padded with empty fields to `count`; fields beyond
 // it are dropped.
 QStringList FrameFields(const QString& data, int count);
+// The same as views into `data`, put into `fields` (kept from row to row to save allocations); a
+// padded field is a null view.
+void FrameFieldViews(QStringView data, int count, QList<QStringView>& fields);
 
 // Reads one piece ending with ETX: the code lies between the first STX and the first SOH, the
 // data between the first SOH and the first ETX. No value for an empty body.

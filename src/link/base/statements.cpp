@@ -50,13 +50,13 @@ QString declaration(const catalogue::Column& column) {
 
 } // namespace
 
-QString CreateTable(const catalogue::Table& table) {
+QString CreateTable(const catalogue::Table& table, const QString& name) {
     QStringList definitions;
     for (const catalogue::Column& column : table.columns)
         definitions << declaration(column);
     if (table.keyUse == catalogue::KeyUse::Primary)
         definitions << u"constraint pk_%1 primary key (%2)"_s.arg(table.name, Columns(table.key));
-    return u"create table %1 (%2)"_s.arg(table.name, Columns(definitions));
+    return u"create table %1 (%2)"_s.arg(name.isEmpty() ? table.name : name, Columns(definitions));
 }
 
 QString CreateKeyIndex(const catalogue::Table& table) {

@@ -24,8 +24,9 @@ QString DeleteAll(const QString& table);
 // delete from <table> where <key> = ?
 QString DeleteWhere(const QString& table, const QString& key);
 
-// The terminal's create statement of the table, without the columns added later.
-QString CreateTable(const catalogue::Table& table);
+// The terminal's create statement of the table, without the columns added later; named `name`
+// instead of the table's own name when one is given.
+QString CreateTable(const catalogue::Table& table, const QString& name = {});
 // The terminal's index on the key of a table that has no primary key; empty when it has none.
 QString CreateKeyIndex(const catalogue::Table& table);
 QString AddColumn(const QString& table, const catalogue::Column& column);

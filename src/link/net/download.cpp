@@ -1,5 +1,6 @@
 #include "download.h"
 
+#include "core/bulkinsert.h"
 #include "link/base/catalogue.h"
 #include "link/base/statements.h"
 
@@ -11,9 +12,21 @@ using namespace Qt::StringLiterals;
 
 const QString Rule = u"----------------------------"_s;
 
-// Rows are written to the staging table in batches of this size: large enough that a
-// transaction per batch costs little, small enough that the rows held in memory stay few.
-constexpr int StageBatch = 1000;
+// Rows are written to the staging table in batches of this size: large enough that the commit
+// of a batch costs little, small enough that the rows held in memory stay few.
+constexpr int StageBatch = 10000;
+
+// The staging table of a master: a table of the main database, so that it can take the master's
+// place by a rename.
+QString stageOf(const catalogue::Download& master) {
+    return u"dl_stage_"_s + master.table;
+}
+
+// DROP TABLE is refused while a read is under way on the connection. A read left open on QySelect
+// is finished first, as the next statement on it would.
+void finishReads(Database& db) {
+    db.QySelect.finish();
+}
 
 // The request button waits for every master but the small meat tables.
 bool holdsRequest(const catalogue::Download& master) {
@@ -90,27 +103,38 @@ void MasterDownload::abandon() {
 
 // The staging table and its rows are only touched outside a screen's open transaction: ExecSql
 // would commit that transaction, and StartTransaction would roll it back. Rows wait in memory
-// meanwhile.
+// meanwhile. The staging table is made as the schema makes the master's table, without its
+// index; one that a crash left behind is dropped first.
 bool MasterDownload::stageReady(const Master& master) {
     if (stageFailed_ || db_.inTransaction())
         return false;
     if (stageCreated_)
         return true;
-    dropStage();
-    stageCreated_ = db_.ExecSql(
-        db_.QyInsert, u"create temp table dl_stage as "_s +
-                          sql::Select(master.fields, u"main."_s + master.table) + u" where 0"_s);
-    if (!stageCreated_) {
+    const catalogue::Table& table = catalogue::TableNamed(master.table);
+    const QString stage = stageOf(master);
+    finishReads(db_);
+    Transaction create(db_);
+    bool made = create.exec(u"drop table if exists "_s + stage) &&
+                create.exec(sql::CreateTable(table, stage));
+    for (const catalogue::Column& column : table.addedLater)
+        made = made && create.exec(sql::AddColumn(stage, column));
+    stageCreated_ = made && create.commit();
+    if (stageCreated_) {
+        stageTable_ = stage;
+    } else {
         stageFailed_ = true;
-        log(u"%1 수신 자료를 모아 둘 임시 테이블을 만들 수 없습니다."_s.arg(master.table));
+        log(u"%1 수신 자료를 모아 둘 테이블을 만들 수 없습니다."_s.arg(master.table));
     }
     return stageCreated_;
 }
 
+// Under a screen's open transaction the table stays; the master's next download drops it before
+// it makes its own.
 void MasterDownload::dropStage() {
-    if (db_.inTransaction())
-        return; // the next download drops it before it creates its own
-    db_.ExecSql(db_.QyInsert, u"drop table if exists temp.dl_stage"_s);
+    if (stageCreated_ && !db_.inTransaction()) {
+        finishReads(db_);
+        db_.ExecSql(db_.QyInsert, u"drop table if exists "_s + stageTable_);
+    }
     stageCreated_ = false;
 }
 
@@ -124,16 +148,20 @@ void MasterDownload::resetStage() {
 void MasterDownload::flushStage(const Master& master) {
     if (!stageReady(master) || staged_.isEmpty())
         return;
-    const QString insert = sql::Insert(u"temp.dl_stage"_s, master.fields);
     Transaction batch(db_);
-    if (!batch.isOpen()) {
+    BulkInsert insert(batch, stageOf(master), master.fields);
+    if (!insert.isReady()) {
         stageFailed_ = true;
+        staged_.clear();
         return;
     }
+    const int count = int(master.fields.size());
+    QList<QStringView> fields;
+    fields.reserve(count);
     int written = 0;
     for (const QString& data : std::as_const(staged_)) {
-        const QStringList fields = FrameFields(data, int(master.fields.size()));
-        if (batch.exec(insert, QVariantList(fields.cbegin(), fields.cend())))
+        FrameFieldViews(data, count, fields);
+        if (insert.insert(fields))
             ++written;
     }
     if (batch.commit())
@@ -141,6 +169,21 @@ void MasterDownload::flushStage(const Master& master) {
     else
         stageFailed_ = true;
     staged_.clear();
+}
+
+// The staging table takes the master's place in one transaction, and the master's key index is
+// made on it as the schema makes it.
+bool MasterDownload::swapStage(const Master& master) {
+    finishReads(db_);
+    const QString index = sql::CreateKeyIndex(catalogue::TableNamed(master.table));
+    Transaction swap(db_);
+    const bool swapped =
+        swap.exec(u"drop table "_s + master.table) &&
+        swap.exec(u"alter table %1 rename to %2"_s.arg(stageOf(master), master.table)) &&
+        (index.isEmpty() || swap.exec(index)) && swap.commit();
+    if (swapped)
+        stageCreated_ = false; // it is the master now
+    return swapped;
 }
 
 void MasterDownload::start(const Master& master, const Frame& frame) {
@@ -212,15 +255,7 @@ void MasterDownload::end(const Master& master) {
 
     flushStage(master);
     // A screen's transaction still open here is not ours to end: the master is not stored.
-    bool swapped = false;
-    if (stageReady(master) && staged_.isEmpty()) {
-        Transaction swap(db_);
-        swapped =
-            swap.exec(sql::DeleteAll(master.table)) &&
-            swap.exec(u"insert into %1 (%2) "_s.arg(master.table, sql::Columns(master.fields)) +
-                      sql::Select(master.fields, u"temp.dl_stage"_s)) &&
-            swap.commit();
-    }
+    const bool swapped = stageReady(master) && staged_.isEmpty() && swapStage(master);
     const int stored = stored_;
     const int received = LoadCount;
     loading_ = nullptr;

@@ -27,9 +27,10 @@ public:
 };
 
 // Replaces each master table with the rows the PC sends between its start and end frames. The
-// rows are kept aside in a temporary staging table, filled in batches between frames, until the
-// end frame; then they swap the table's rows in one short transaction, so a screen that saves
-// meanwhile neither loses its write nor ends the download.
+// rows are kept aside in a staging table, filled in batches between frames, until the end frame;
+// then the staging table takes the master table's place in one short transaction, so a screen
+// that saves meanwhile neither loses its write nor ends the download, and a download that does
+// not end keeps the old rows.
 class MasterDownload {
 public:
     MasterDownload(Database& db, Database::Logger log) : db_(db), log_(std::move(log)) {}
@@ -55,6 +56,7 @@ private:
     void abandon();
     bool stageReady(const Master& master);
     void flushStage(const Master& master);
+    bool swapStage(const Master& master);
     void dropStage();
     void resetStage();
     void show(const std::function<void(DownloadView&)>& action);
@@ -71,7 +73,8 @@ private:
     int LoadCount = 0;
     QStringList staged_; // rows not yet written to the staging table
     int stored_ = 0;     // rows written to the staging table
-    bool stageCreated_ = false;
+    QString stageTable_;
+    bool stageCreated_ = false; // the staging table of the master arriving is ready
     bool stageFailed_ = false;
 };
 

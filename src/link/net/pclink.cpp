@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSqlRecord>
 
 namespace mvpda {
 
@@ -32,10 +33,7 @@ PcLink::PcLink(Database& db, Database::Logger log, QObject* parent)
     connect(&MySocket, &QTcpSocket::disconnected, this, &PcLink::MySocketDisconnect);
     connect(&MySocket, &QTcpSocket::readyRead, this, &PcLink::MySocketReceive);
     TimerQue.setInterval(100);
-    connect(&TimerQue, &QTimer::timeout, this, [this] {
-        if (!QueueBusy)
-            ProcessReceiveQueue();
-    });
+    connect(&TimerQue, &QTimer::timeout, this, &PcLink::workOffQueue);
     TimerArcToPc.setSingleShot(true);
     connect(&TimerArcToPc, &QTimer::timeout, this, &PcLink::TimerArcToPcTimer);
     TimerEndFromPc.setSingleShot(true);
@@ -77,8 +75,33 @@ void PcLink::MySocketDisconnect() {
 
 void PcLink::MySocketReceive() {
     const QByteArray chunk = MySocket.readAll();
-    if (!chunk.isEmpty())
-        ReceiveQueue.enqueue(chunk);
+    if (chunk.isEmpty())
+        return;
+    ReceiveQueue.enqueue(chunk);
+    scheduleWorkOff();
+}
+
+// Received data is worked off right after the handler that brought it has returned, not from
+// inside it: the socket's signal and a running work-off must not be re-entered. A work-off that
+// is running takes up what arrives meanwhile itself. TimerQue not running means the owner does
+// not want frames handled yet; its tick remains the fallback.
+void PcLink::scheduleWorkOff() {
+    if (workOffScheduled_ || QueueBusy || !TimerQue.isActive())
+        return;
+    workOffScheduled_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            workOffScheduled_ = false;
+            if (TimerQue.isActive())
+                workOffQueue();
+        },
+        Qt::QueuedConnection);
+}
+
+void PcLink::workOffQueue() {
+    if (!QueueBusy)
+        ProcessReceiveQueue();
 }
 
 // What a connection left half-received must not run into the next connection's first frame.
@@ -89,6 +112,7 @@ void PcLink::markStreamEnd() {
         MySocketReceive();
     if (ReceiveQueue.isEmpty() || !ReceiveQueue.last().isEmpty())
         ReceiveQueue.enqueue(QByteArray());
+    scheduleWorkOff();
 }
 
 bool PcLink::SendToPc(const QByteArray& frame) {
@@ -196,10 +220,7 @@ void PcLink::ProcessReceiveQueue() {
         QueueBusy = false;
         if (slice.elapsed() >= SliceMs && !ReceiveQueue.isEmpty()) {
             // Let the operator's input in; the rest follows right after.
-            QTimer::singleShot(0, this, [this] {
-                if (!QueueBusy)
-                    ProcessReceiveQueue();
-            });
+            QTimer::singleShot(0, this, &PcLink::workOffQueue);
             return;
         }
     }
@@ -213,10 +234,11 @@ void PcLink::dropPartialFrame() {
 
 // The answer replaces the row of its key (or the table's only row) in one transaction, so a
 // refused insert keeps what was there. A row recorded on this terminal and not sent yet is the
-// operator's: the answer leaves it alone and still counts as arrived.
+// operator's: the answer leaves it alone and still counts as arrived. An answer the terminal
+// already holds as it is (the common case after a master download) is not written again.
 bool PcLink::storeReply(const catalogue::Reply& reply, const QString& data) {
     const QStringList fields = FrameFields(data, int(reply.fields.size()));
-    if (!reply.replacesTable && keptUnsent(reply, fields.value(0)))
+    if (!reply.replacesTable && heldRow(reply, fields) != Held::Replace)
         return true;
     Transaction transaction(db_);
     const bool removed =
@@ -234,15 +256,28 @@ bool PcLink::MarkSent(const catalogue::Upload& kind) {
                        u"update %1 set %2 = null where %2 is not null"_s.arg(kind.table, marker));
 }
 
-bool PcLink::keptUnsent(const catalogue::Reply& reply, const QString& key) {
+PcLink::Held PcLink::heldRow(const catalogue::Reply& reply, const QStringList& fields) {
     const QString& marker = catalogue::TableNamed(reply.table).unsentMarker;
-    if (marker.isEmpty())
-        return false;
-    const auto kept = db_.SelectRecords(sql::SelectWhere({reply.key}, reply.table, reply.key) +
-                                            u" and %1 = '1'"_s.arg(marker),
-                                        {key});
-    // A failed read keeps the row too: it cannot tell that the row may go.
-    return !kept || !kept->isEmpty();
+    QStringList columns = reply.fields;
+    if (!marker.isEmpty())
+        columns << marker;
+    const auto rows =
+        db_.SelectRecords(sql::SelectWhere(columns, reply.table, reply.key), {fields.value(0)});
+    // A failed read keeps the row when it may be the operator's: it cannot tell that it may go.
+    if (!rows)
+        return marker.isEmpty() ? Held::Replace : Held::Kept;
+    if (!marker.isEmpty())
+        for (const QSqlRecord& row : *rows)
+            if (row.value(marker).toString() == u"1"_s)
+                return Held::Kept;
+    if (rows->size() != 1)
+        return Held::Replace;
+    // Stored as the text the answer carries (a NULL is not the empty text an answer stores).
+    const QSqlRecord& row = rows->first();
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        if (row.isNull(int(i)) || row.value(int(i)).toString() != fields.at(i))
+            return Held::Replace;
+    return Held::Same;
 }
 
 // The rows of one answer wait until its end frame and are then stored together; with the end

@@ -38,7 +38,8 @@ public:
     ~PcLink() override;
 
     QTcpSocket MySocket;
-    QTimer TimerQue;       // works off received data every 100 ms
+    QTimer TimerQue;       // while it runs, received data is worked off; its tick every 100 ms
+                           // is the fallback
     QTimer TimerArcToPc;   // bounds the probe and request waits
     QTimer TimerEndFromPc; // bounds the upload acknowledgement wait
 
@@ -98,11 +99,15 @@ private:
     void TimerEndFromPcTimer();
     void setConnected(bool connected);
     void markStreamEnd();
+    void scheduleWorkOff();
+    void workOffQueue();
     void dropPartialFrame();
     void endRequestWait();
     bool storeReply(const catalogue::Reply& reply, const QString& data);
-    // True when the row of the key is the terminal's own and not sent yet.
-    bool keptUnsent(const catalogue::Reply& reply, const QString& key);
+    // What the terminal holds of the answer's key: its own row not sent yet (kept), the answer
+    // itself, or something the answer replaces.
+    enum class Held { Kept, Same, Replace };
+    Held heldRow(const catalogue::Reply& reply, const QStringList& fields);
     void handleWebResults(const Frame& frame);
 
     Database& db_;
@@ -110,6 +115,7 @@ private:
     QQueue<QByteArray> ReceiveQueue;
     FrameCutter ReceiveBuffer;
     bool QueueBusy = false;
+    bool workOffScheduled_ = false;
 
     bool connected_ = false;
     bool ProbeAnswered = false;

@@ -77,6 +77,44 @@ private Q_SLOTS:
         }
     }
 
+    // An empty field that arrived is stored as empty text, a field that did not arrive as NULL.
+    // The data is written with '|' for EOT.
+    void fieldsOfARow_data() {
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<QList<bool>>("missing");
+        QTest::newRow("final EOT") << u"a||c|"_s << 3 << QStringList{u"a"_s, u""_s, u"c"_s}
+                                   << QList<bool>{false, false, false};
+        QTest::newRow("without final EOT") << u"a||c"_s << 3 << QStringList{u"a"_s, u""_s, u"c"_s}
+                                           << QList<bool>{false, false, false};
+        QTest::newRow("fewer fields")
+            << u"a|"_s << 3 << QStringList{u"a"_s, u""_s, u""_s} << QList<bool>{false, false, true};
+        QTest::newRow("fewer fields without final EOT")
+            << u"a"_s << 3 << QStringList{u"a"_s, u""_s, u""_s} << QList<bool>{false, true, true};
+        QTest::newRow("more fields")
+            << u"a|b|c|"_s << 2 << QStringList{u"a"_s, u"b"_s} << QList<bool>{false, false};
+        QTest::newRow("empty last field")
+            << u"a||"_s << 2 << QStringList{u"a"_s, u""_s} << QList<bool>{false, false};
+    }
+    void fieldsOfARow() {
+        QFETCH(QString, data);
+        QFETCH(int, count);
+        QFETCH(QStringList, fields);
+        QFETCH(QList<bool>, missing);
+        data.replace(u'|', QLatin1Char(EOT));
+        const QStringList copies = FrameFields(data, count);
+        QList<QStringView> views{u"left from the row before"};
+        FrameFieldViews(data, count, views);
+        QCOMPARE(copies, fields);
+        QCOMPARE(views.size(), fields.size());
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            QCOMPARE(views[i].toString(), fields[i]);
+            QCOMPARE(copies[i].isNull(), missing[i]);
+            QCOMPARE(views[i].isNull(), missing[i]);
+        }
+    }
+
     void runawayPartialFrameIsDropped() {
         FrameCutter cutter(16);
         QVERIFY(cutter.append("\x02x04\x01"

@@ -164,6 +164,52 @@ private Q_SLOTS:
         QCOMPARE(logLineCount(), 1);
     }
 
+    // Received answers are handled as they arrive, not on the fallback tick: with the tick an
+    // hour away the item answer still ends the request's wait.
+    void answerIsHandledWithoutTheTick() {
+        link->TimerQue.start(3600 * 1000);
+        peer->answerProbes();
+        peer->answer(QStringLiteral("x35"), frame("x35", itemRow(u"8801"_s, u"즉시"_s)));
+        QVERIFY(link->RequestItemFromPc(QStringLiteral("8801")));
+        QCOMPARE(scalar(QStringLiteral("select item_nm from mm_items")), QStringLiteral("즉시"));
+    }
+
+    // An item answer is written only when it changes the row the terminal holds.
+    void itemAnswerWritesOnlyAChange_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("answeredName");
+        QTest::addColumn<int>("writes");
+        QTest::addColumn<QString>("storedName");
+        QTest::newRow("the same answer again") << ""
+                                               << "우유" << 0 << "우유";
+        QTest::newRow("another name") << ""
+                                      << "두유" << 1 << "두유";
+        QTest::newRow("a NULL where the answer has empty text")
+            << "update mm_items set item_nm = null"
+            << "" << 1 << "";
+    }
+    void itemAnswerWritesOnlyAChange() {
+        QFETCH(QString, change);
+        QFETCH(QString, answeredName);
+        QFETCH(int, writes);
+        QFETCH(QString, storedName);
+        peer->answerProbes();
+        peer->answer(QStringLiteral("x35"), frame("x35", itemRow(u"8801"_s, u"우유"_s)));
+        QVERIFY(link->RequestItemFromPc(QStringLiteral("8801")));
+        for (const QString& sql : {u"create table writes (n integer)"_s,
+                                   u"create trigger counted after delete on mm_items begin "
+                                   "insert into writes values (1); end"_s})
+            QVERIFY(db->ExecSql(db->QyInsert, sql));
+        if (!change.isEmpty())
+            QVERIFY(db->ExecSql(db->QyInsert, change));
+        peer->answer(QStringLiteral("x35"), frame("x35", itemRow(u"8801"_s, answeredName)));
+        QVERIFY(link->RequestItemFromPc(QStringLiteral("8801")));
+        QCOMPARE(scalar(QStringLiteral("select count(*) from writes")), QString::number(writes));
+        QCOMPARE(scalar(QStringLiteral("select group_concat(coalesce(item_nm, '<null>')) from "
+                                       "mm_items")),
+                 storedName);
+    }
+
     void acknowledgementEndsOnlyItsOwnWait_data() {
         QTest::addColumn<QStringList>("expected");
         QTest::addColumn<QByteArray>("answer");

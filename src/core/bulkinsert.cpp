@@ -1,0 +1,62 @@
+#include "bulkinsert.h"
+
+#include "database.h"
+
+#include <sqlite3.h>
+
+namespace mvpda {
+
+BulkInsert::BulkInsert(Transaction& transaction, const QString& table, const QStringList& columns)
+    : transaction_(transaction), columnCount_(int(columns.size())) {
+    QStringList marks;
+    for (int i = 0; i < columnCount_; ++i)
+        marks << QStringLiteral("?");
+    sql_ = QStringLiteral("insert into %1 (%2) values (%3)")
+               .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    Database& db = transaction_.db_;
+    if (!transaction_.isOpen()) {
+        db.refuse(sql_);
+        return;
+    }
+    connection_ = db.Handle();
+    if (!connection_ || sqlite3_prepare_v2(connection_, sql_.toUtf8().constData(), -1, &statement_,
+                                           nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement_);
+        statement_ = nullptr;
+        db.fail(sql_);
+    }
+}
+
+BulkInsert::~BulkInsert() {
+    sqlite3_finalize(statement_);
+}
+
+bool BulkInsert::insert(const QList<QStringView>& values) {
+    if (!statement_ || !transaction_.isOpen() || values.size() != columnCount_)
+        return false;
+    qsizetype space = 1;
+    for (const QStringView value : values)
+        space += utf8_.requiredSpace(value.size());
+    if (buffer_.size() < space)
+        buffer_.resize(space);
+    char* out = buffer_.data();
+    for (int i = 0; i < columnCount_; ++i) {
+        const QStringView value = values[i];
+        if (value.isNull()) {
+            sqlite3_bind_null(statement_, i + 1);
+            continue;
+        }
+        // The texts stay in place until the row is stepped.
+        char* const end = utf8_.appendToBuffer(out, value);
+        sqlite3_bind_text(statement_, i + 1, out, int(end - out), SQLITE_STATIC);
+        out = end;
+    }
+    const bool done = sqlite3_step(statement_) == SQLITE_DONE;
+    sqlite3_reset(statement_);
+    if (!done)
+        transaction_.db_.fail(
+            sql_ + QStringLiteral(" [%1]").arg(QString::fromUtf8(sqlite3_errmsg(connection_))));
+    return done;
+}
+
+} // namespace mvpda
