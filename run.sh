@@ -12,14 +12,10 @@ device_root="$PWD/.device/terminal"
 server_dir="$PWD/.device/server"
 listen="127.0.0.1:9801"
 
+# Without a display the terminal shows itself to a VNC viewer instead, at its own size.
+vnc_port="${MVPDA_VNC_PORT:-5900}"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-  cat <<MSG
-There is no display to show the terminal on.
-Run it on a desktop, or under a virtual display:
-  sudo apt-get install xvfb && xvfb-run ./run.sh
-The terminal keeps its device files in $device_root, the PC server its data in $server_dir.
-MSG
-  exit 1
+  export QT_QPA_PLATFORM="vnc:size=240x340:port=$vnc_port"
 fi
 
 mkdir -p "$server_dir"
@@ -33,5 +29,10 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 echo "PC server on $listen (log: $server_dir/server.log)"
+echo "Terminal's device root: $device_root"
+if [[ "${QT_QPA_PLATFORM:-}" == vnc* ]]; then
+  echo "No display: point a VNC viewer at $(hostname -f 2>/dev/null || hostname):$vnc_port" \
+    "(or 127.0.0.1:$vnc_port on this machine) to use the terminal; Ctrl+C ends it."
+fi
 
 build/release/src/app/mvpda --root "$device_root" "$@"

@@ -12,6 +12,10 @@ for preset in ci ci-debug; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
   ctest --preset "$preset"
+  if [ "$preset" = ci ]; then
+    echo "== Debian packages"
+    tests/packaging/check_packages.sh build/release
+  fi
 done
 # The fuzz targets (clang with libFuzzer), each for a short fixed number of inputs.
 echo "== fuzz build"

@@ -4,10 +4,12 @@
 mvpda_packages=(
   g++ cmake ninja-build pkg-config
   clang libclang-rt-14-dev
-  qt6-base-dev libqt6sql6-sqlite libsqlite3-dev qt6-multimedia-dev
+  qt6-base-dev libqt6sql6-sqlite libsqlite3-dev qt6-multimedia-dev qt6-qpa-plugins
   libsimpleini-dev
   fonts-nanum
   libzint-dev poppler-utils zbar-tools
+  chromium
+  dpkg-dev file systemd desktop-file-utils
 )
 
 mvpda_install_missing() {

@@ -200,6 +200,10 @@ void ClientConnection::handle(const Frame& frame, int invalidTextField) {
         const UploadSession::Reply reply = uploads_->take(*upload, frame.data, invalidTextField);
         if (reply.ack)
             socket_->write(*reply.ack);
+        if (const QString& number = uploads_->terminalNumber(); number != terminalNumber_) {
+            terminalNumber_ = number;
+            Q_EMIT terminalNumbered(number);
+        }
         if (!reply.problem.isEmpty())
             closeDown(reply.problem, true);
         return;

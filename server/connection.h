@@ -64,6 +64,8 @@ public:
 
 Q_SIGNALS:
     void finished();
+    // The terminal number the terminal's rows carry, whenever it changes.
+    void terminalNumbered(const QString& number);
 
 private:
     void readIncoming();
@@ -101,6 +103,7 @@ private:
     std::deque<const catalogue::Download*> downloadsAsked_;
     std::optional<DownloadStream> download_;
     QTimer* idle_ = nullptr;
+    QString terminalNumber_;
     qint64 skippedCount_ = 0;
     bool working_ = false;
     bool closed_ = false;

@@ -41,33 +41,32 @@ QString csvLine(const QStringList& fields) {
 
 } // namespace
 
+bool WriteTableCsv(Database& db, const TableSpec& table, QIODevice& out) {
+    const QStringList& columns = table.columns;
+    if (!db.OpenQuery(db.QySelect,
+                      sql::Select(columns, table.name) + QStringLiteral(" order by rowid")))
+        return false;
+    bool written = out.write(csvLine(columns).toUtf8()) >= 0;
+    while (written && db.QySelect.next()) {
+        QStringList row;
+        for (int i = 0; i < columns.size(); ++i)
+            row << ExportCell(db.QySelect.value(i));
+        written = out.write(csvLine(row).toUtf8()) >= 0;
+    }
+    db.QySelect.finish();
+    return written;
+}
+
 bool ExportUploads(Database& db, const QString& folder, QString& error) {
     if (!QDir().mkpath(folder)) {
         error = QStringLiteral("cannot create %1").arg(folder);
         return false;
     }
     for (const TableSpec& table : UploadTables()) {
-        const QStringList& columns = table.columns;
-        if (!db.OpenQuery(db.QySelect,
-                          sql::Select(columns, table.name) + QStringLiteral(" order by rowid"))) {
-            error = QStringLiteral("cannot read %1").arg(table.name);
-            return false;
-        }
         QFile file(QDir(folder).filePath(table.name + QStringLiteral(".csv")));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            error = QStringLiteral("cannot write %1").arg(file.fileName());
-            return false;
-        }
-        QByteArray text = csvLine(columns).toUtf8();
-        while (db.QySelect.next()) {
-            QStringList row;
-            for (int i = 0; i < columns.size(); ++i)
-                row << ExportCell(db.QySelect.value(i));
-            text += csvLine(row).toUtf8();
-        }
-        db.QySelect.finish();
-        if (file.write(text) != text.size()) {
-            error = QStringLiteral("cannot write %1").arg(file.fileName());
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            !WriteTableCsv(db, table, file) || !file.flush()) {
+            error = QStringLiteral("cannot write %1 from %2").arg(file.fileName(), table.name);
             return false;
         }
     }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "tables.h"
+
 #include <QString>
 #include <QVariant>
+
+class QIODevice;
 
 namespace mvpda {
 class Database;
@@ -13,6 +17,10 @@ namespace mvpda::server {
 // the kind's table ("up_tt_buy.csv"). False, with the reason in `error`, when a table cannot be
 // read or a file cannot be written.
 bool ExportUploads(Database& db, const QString& folder, QString& error);
+
+// Writes one table as CSV (UTF-8, header row, rows in the order they were stored) to `out`, a
+// line at a time; false when the table cannot be read or `out` cannot be written.
+bool WriteTableCsv(Database& db, const TableSpec& table, QIODevice& out);
 
 // A stored value as the text of its cell. Numbers are plain decimals ("1000000", never
 // "1e+06"). Text that a spreadsheet would run as a formula (starting with =, +, -, @, a tab or a

@@ -36,6 +36,8 @@ QByteArray statusText(int status) {
         return "Request Timeout";
     case 431:
         return "Request Header Fields Too Large";
+    case 500:
+        return "Internal Server Error";
     case 503:
         return "Service Unavailable";
     default:
@@ -101,6 +103,9 @@ HttpResponse HttpErrorResponse(int status) {
         break;
     case 431:
         text = u"요청이 너무 깁니다."_s;
+        break;
+    case 500:
+        text = u"서버가 자료를 읽지 못했습니다. 서버 기록을 확인하세요."_s;
         break;
     case 503:
         text = u"접속이 많습니다. 잠시 후 다시 시도하세요."_s;

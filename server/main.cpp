@@ -1,11 +1,14 @@
 #include "core/database.h"
+#include "server/backup.h"
 #include "server/demodata.h"
 #include "server/export.h"
 #include "server/httpserver.h"
+#include "server/labels/labelpage.h"
 #include "server/labels/labelsheet.h"
 #include "server/options.h"
 #include "server/schema.h"
 #include "server/server.h"
+#include "server/statuspage.h"
 #include "server/updatepage.h"
 
 #include <QCoreApplication>
@@ -13,6 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <memory>
@@ -62,12 +66,14 @@ int writeLabels(mvpda::Database& db, const QString& pdfFile) {
     return 0;
 }
 
-// The label sheet is drawn with fonts, which need a GUI application; a PDF needs no display.
+// The label sheet, written by the command and served by the running server, is drawn with fonts,
+// which need a GUI application; a PDF needs no display.
 std::unique_ptr<QCoreApplication> makeApplication(int& argc, char* argv[]) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    if (mvpda::server::CommandOf(arguments) != QStringLiteral("labels"))
+    const QString command = mvpda::server::CommandOf(arguments);
+    if (!command.isEmpty() && command != QStringLiteral("labels"))
         return std::make_unique<QCoreApplication>(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     return std::make_unique<QGuiApplication>(argc, argv);
@@ -86,6 +92,13 @@ int main(int argc, char* argv[]) {
     if (!options)
         return fail(error);
 
+    if (!options->backupFile.isEmpty()) {
+        if (!mvpda::server::BackupDatabase(options->databaseFile, options->backupFile, error))
+            return fail(error);
+        logLine(QStringLiteral("database %1 backed up into %2")
+                    .arg(options->databaseFile, options->backupFile));
+        return 0;
+    }
     // Labels are made from what the server holds; a mistyped --db must not make a new database.
     if (!options->labelsFile.isEmpty() && !QFileInfo::exists(options->databaseFile))
         return fail(QStringLiteral("no database at %1").arg(options->databaseFile));
@@ -143,10 +156,26 @@ int main(int argc, char* argv[]) {
                         .arg(options->listen.address.toString())
                         .arg(options->listen.port)
                         .arg(server.errorString()));
+    // The web pages read the database through a connection of their own, on this thread.
+    mvpda::Database pagesDb(QStringLiteral("mvpda-server-pages"), [](const QString& statement) {
+        logLine(QStringLiteral("web page statement failed: ") + statement);
+        return true;
+    });
+    pagesDb.setFile(options->databaseFile, QStringLiteral("QSQLITE_OPEN_READONLY"));
+    // Where the pages write the files they serve: the label sheet and the CSV downloads.
+    const QTemporaryDir pageFiles;
     std::unique_ptr<mvpda::server::HttpServer> http;
     if (options->http) {
         mvpda::server::HttpRouter router;
         mvpda::server::AddUpdatePages(router, {options->updatePackage, options->updateVersion});
+        if (pageFiles.isValid()) {
+            mvpda::server::labels::AddLabelSheetPage(router, pagesDb, pageFiles.path(), &logLine);
+            mvpda::server::AddStatusPages(
+                router, pagesDb, server, pageFiles.path(),
+                {{mvpda::server::labels::LabelSheetPath, QStringLiteral("선반 라벨 (PDF)")}});
+        } else {
+            logLine(QStringLiteral("cannot make a temporary folder; no status page"));
+        }
         http = std::make_unique<mvpda::server::HttpServer>(std::move(router), &logLine,
                                                            policy.allowed);
         if (!http->listen(options->http->address, options->http->port)) {
@@ -162,8 +191,8 @@ int main(int argc, char* argv[]) {
         }
     }
     if (http)
-        logLine(QStringLiteral("web pages on %1 (update page %2: %3)")
-                    .arg(http->url(), mvpda::server::UpdatePagePath,
+        logLine(QStringLiteral("web pages on %1 (status page %1%2, update page %3: %4)")
+                    .arg(http->url(), mvpda::server::StatusPagePath, mvpda::server::UpdatePagePath,
                          options->updatePackage.isEmpty()
                              ? QStringLiteral("no update offered")
                              : QStringLiteral("version %1, %2")

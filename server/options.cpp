@@ -57,7 +57,8 @@ struct CommandLine {
         QStringLiteral("N")};
     const QCommandLineOption outOption{
         QStringLiteral("out"),
-        QStringLiteral("With export: the folder for the CSV files; with labels: the PDF file."),
+        QStringLiteral("With export: the folder for the CSV files; with labels: the PDF file; "
+                       "with backup: the copy of the database (a new file)."),
         QStringLiteral("DIR|FILE")};
     const QCommandLineOption allowOption{
         QStringLiteral("allow"),
@@ -110,8 +111,9 @@ CommandLine::CommandLine() {
         QStringLiteral("command"),
         QStringLiteral("export: write every received upload kind as a CSV file into --out and "
                        "end. labels: write the received barcode print requests as an A4 PDF "
-                       "sheet of shelf labels into --out and end."),
-        QStringLiteral("[export|labels]"));
+                       "sheet of shelf labels into --out and end. backup: copy the database "
+                       "into the new file --out, also while a server runs on it, and end."),
+        QStringLiteral("[export|labels|backup]"));
 }
 
 bool readWebOptions(const CommandLine& line, ServerOptions& options, QString& error) {
@@ -202,6 +204,12 @@ std::optional<ServerOptions> ReadOptions(const QStringList& arguments, QString& 
         options.labelsFile = parser.value(line.outOption);
         if (options.labelsFile.isEmpty()) {
             error = QStringLiteral("labels wants --out FILE.pdf");
+            return std::nullopt;
+        }
+    } else if (commands == QStringList{QStringLiteral("backup")}) {
+        options.backupFile = parser.value(line.outOption);
+        if (options.backupFile.isEmpty() || !parser.isSet(line.dbOption)) {
+            error = QStringLiteral("backup wants --db FILE and --out FILE");
             return std::nullopt;
         }
     } else if (!commands.isEmpty()) {

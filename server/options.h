@@ -24,6 +24,7 @@ struct ServerOptions {
     int demoItems = 0;    // length of the demo item master; 0 for the demo's own items
     QString exportFolder; // "export": write the received uploads there as CSV and end
     QString labelsFile;   // "labels": write the received print requests there as a label sheet
+    QString backupFile;   // "backup": copy the database there and end
     std::optional<AccessList> allowed; // no value: the default ranges of the listen address
     int maxConnections = 64;
     int idleTimeoutSeconds = 15 * 60;
@@ -42,7 +43,7 @@ inline constexpr quint16 DefaultHttpPort = codes::web::DefaultPort;
 std::optional<ListenAddress> ParseListenAddress(const QString& text);
 QString DefaultDatabaseFile();
 
-// The command the arguments name ("export", "labels"), empty for none; read before the
+// The command the arguments name ("export", "labels", "backup"), empty for none; read before the
 // application object exists, since the label sheet needs one that can draw.
 QString CommandOf(const QStringList& arguments);
 

@@ -4,6 +4,7 @@
 #include "knownprices.h"
 #include "statements.h"
 #include "uploadkinds.h"
+#include "uploadlog.h"
 
 namespace mvpda::server {
 
@@ -34,7 +35,7 @@ QStringList addTerminalKey(Database& db, const catalogue::Upload& kind) {
 } // namespace
 
 QList<TableSpec> ServerTables() {
-    return DataTables() + UploadTables() + QList<TableSpec>{KnownPricesTable()};
+    return DataTables() + UploadTables() + QList<TableSpec>{KnownPricesTable(), UploadLogTable()};
 }
 
 bool CreateServerSchema(Database& db) {

@@ -10,8 +10,8 @@ class Database;
 
 namespace mvpda::server {
 
-// Every table of the server: the data tables, one table per upload kind and the last known web
-// prices.
+// Every table of the server: the data tables, one table per upload kind, the last known web
+// prices and the upload log.
 QList<TableSpec> ServerTables();
 // Creates the tables and indexes that are missing and brings upload tables of an earlier layout
 // (without the terminal) to the present one, all or none; false when that failed. The file is

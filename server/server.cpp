@@ -35,8 +35,8 @@ Server::~Server() {
         const QMutexLocker lock(&runningMutex_);
         for (auto it = running_.begin(); it != running_.end(); ++it)
             QMetaObject::invokeMethod(
-                it.value(),
-                [connection = it.value(), thread = it.key()] {
+                it->connection,
+                [connection = it->connection, thread = it.key()] {
                     connection->stop();
                     thread->quit();
                 },
@@ -46,6 +46,19 @@ Server::~Server() {
         thread->wait();
         delete thread;
     }
+}
+
+QList<ConnectedTerminal> Server::connectedTerminals() const {
+    QList<ConnectedTerminal> terminals;
+    {
+        const QMutexLocker lock(&runningMutex_);
+        for (const Running& running : running_)
+            terminals << running.terminal;
+    }
+    std::stable_sort(
+        terminals.begin(), terminals.end(),
+        [](const ConnectedTerminal& a, const ConnectedTerminal& b) { return a.since < b.since; });
+    return terminals;
 }
 
 bool Server::listen(const QHostAddress& address, quint16 port) {
@@ -86,6 +99,14 @@ void Server::serve(qintptr descriptor, const QString& peer) {
             thread->quit();
         },
         Qt::DirectConnection);
+    connect(
+        connection, &ClientConnection::terminalNumbered, connection,
+        [this, thread](const QString& number) {
+            const QMutexLocker lock(&runningMutex_);
+            if (const auto running = running_.find(thread); running != running_.end())
+                running->terminal.number = number;
+        },
+        Qt::DirectConnection);
     connect(thread, &QThread::finished, connection, &QObject::deleteLater);
     connect(thread, &QThread::finished, this, [this, thread] {
         if (threads_.remove(thread))
@@ -93,7 +114,7 @@ void Server::serve(qintptr descriptor, const QString& peer) {
     });
     {
         const QMutexLocker lock(&runningMutex_);
-        running_.insert(thread, connection);
+        running_.insert(thread, {connection, {peer, {}, QDateTime::currentDateTime()}});
     }
     thread->start();
 }

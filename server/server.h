@@ -5,6 +5,7 @@
 #include "listener.h"
 #include "serverlog.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QHostAddress>
 #include <QMutex>
@@ -24,6 +25,13 @@ struct ServerPolicy {
     WebPriceService webPrices;   // no URL: prices come from the server's own table
 };
 
+// A terminal connected now.
+struct ConnectedTerminal {
+    QString address;
+    QString number; // the terminal number its rows carried; empty until one did
+    QDateTime since;
+};
+
 // Accepts the terminals' connections. Each one is served on a thread of its own with its own
 // connection to the database, so that a busy or hostile terminal never delays another's answer.
 class Server : public QObject {
@@ -40,6 +48,8 @@ public:
     QHostAddress address() const { return listener_.serverAddress(); }
     quint16 port() const { return listener_.serverPort(); }
     int connectionCount() const { return int(threads_.size()); }
+    // The terminals connected now, from any thread; the first connected first.
+    QList<ConnectedTerminal> connectedTerminals() const;
 
 private:
     void accept(qintptr descriptor);
@@ -53,8 +63,12 @@ private:
     // Every connection's thread until it has ended; only this object's thread touches it.
     QSet<QThread*> threads_;
     // The connections still serving; each removes itself, in its own thread, as it ends.
-    QMutex runningMutex_;
-    QHash<QThread*, ClientConnection*> running_;
+    struct Running {
+        ClientConnection* connection;
+        ConnectedTerminal terminal;
+    };
+    mutable QMutex runningMutex_;
+    QHash<QThread*, Running> running_;
 };
 
 } // namespace mvpda::server

@@ -18,7 +18,7 @@ TableSpec UploadTable(const catalogue::Upload& kind) {
     return {QStringLiteral("up_") + kind.table,
             QStringList{TerminalKeyColumn} + kind.rowFields() + QStringList{ReceivedAtColumn},
             QStringList{TerminalKeyColumn} + kind.key,
-            {}};
+            {ReceivedAtColumn}};
 }
 
 QList<TableSpec> UploadTables() {

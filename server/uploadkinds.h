@@ -21,7 +21,8 @@ std::optional<UploadFrame> FindUploadFrame(const QString& code);
 inline const QString TerminalKeyColumn = QStringLiteral("terminal");
 
 // Where the server keeps the rows of an upload kind: "up_" and the terminal's table, with the
-// terminal first and the time of arrival last; keyed by the terminal and the row's key.
+// terminal first and the time of arrival last; keyed by the terminal and the row's key, with an
+// index on the time of arrival for the newest rows.
 TableSpec UploadTable(const catalogue::Upload& kind);
 QList<TableSpec> UploadTables();
 

@@ -15,6 +15,8 @@ using namespace Qt::StringLiterals;
 
 // Rows kept in memory before they go to the temporary table.
 constexpr qsizetype BatchRows = 500;
+// A terminal number is a few digits; what a hostile terminal sends instead is kept short.
+constexpr qsizetype TerminalNumberLength = 32;
 
 QString rowsText(qint64 rows) {
     return rows == 1 ? u"1 row"_s : u"%1 rows"_s.arg(rows);
@@ -143,7 +145,7 @@ bool UploadSession::store(const Upload& upload, const QString& note) {
         return false;
     }
     const bool stored =
-        flush() && StoreStagedUpload(db_, *upload.kind, QDateTime::currentDateTime());
+        flush() && StoreStagedUpload(db_, *upload.kind, QDateTime::currentDateTime(), terminal_);
     dropStage();
     if (!stored) {
         log_(u"%1 could not store %2 (%3)%4; not acknowledged"_s.arg(peer_, kind,
@@ -169,6 +171,8 @@ QVariantList UploadSession::rowValues(const catalogue::Upload& kind, const QStri
                  .arg(fields.size())
                  .arg(fields.size() - expected));
     fields.resize(expected);
+    if (kind.terminalFirst && !fields.value(0).isEmpty())
+        terminalNumber_ = fields.value(0).left(TerminalNumberLength);
     QVariantList values{kind.terminalFirst ? NotNull(fields.value(0)) : terminal_};
     for (const QString& field : std::as_const(fields))
         values << NotNull(field);

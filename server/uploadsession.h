@@ -33,6 +33,8 @@ public:
     Reply take(const UploadFrame& frame, const QString& data, int invalidTextField);
     // The connection is closing.
     void close();
+    // The terminal number the last row that carries one had, cut to 32 characters; empty before.
+    const QString& terminalNumber() const { return terminalNumber_; }
 
 private:
     struct Upload {
@@ -55,6 +57,7 @@ private:
     ServerLog log_;
     QString peer_;
     QString terminal_;
+    QString terminalNumber_;
     qint64 rowLimit_;
     std::optional<Upload> upload_;
     QList<QVariantList> batch_; // rows not yet in the temporary table

@@ -2,6 +2,7 @@
 
 #include "core/database.h"
 #include "statements.h"
+#include "uploadlog.h"
 
 namespace mvpda::server {
 
@@ -30,21 +31,18 @@ bool appliesToItemMaster(const catalogue::Upload& kind) {
 
 } // namespace
 
-bool StoreStagedUpload(Database& db, const catalogue::Upload& kind, const QDateTime& receivedAt) {
+bool StoreStagedUpload(Database& db, const catalogue::Upload& kind, const QDateTime& receivedAt,
+                       const QString& terminal) {
     const TableSpec table = UploadTable(kind);
     const QStringList columns = UploadStageColumns(kind);
     const QString store =
         sql::UpsertSelect(table.name, columns + QStringList{ReceivedAtColumn}, table.key,
                           u"select %1, ? from temp.stage_upload"_s.arg(sql::Columns(columns)));
-    const QVariantList values{receivedAt.toString(u"yyyy-MM-dd hh:mm:ss"_s)};
-    if (!appliesToItemMaster(kind)) {
-        // One statement: it waits for another connection's write and then stores every row or
-        // none.
-        return db.ExecSql(db.QyInsert, store, values);
-    }
+    const QString at = receivedAt.toString(u"yyyy-MM-dd hh:mm:ss"_s);
     Transaction t(db);
-    return t.exec(store, values) && t.exec(UpdateMasterItems) && t.exec(AddMasterItems) &&
-           t.commit();
+    return t.exec(store, {at}) &&
+           (!appliesToItemMaster(kind) || (t.exec(UpdateMasterItems) && t.exec(AddMasterItems))) &&
+           RecordStagedUpload(t, kind.table, at, terminal) && t.commit();
 }
 
 } // namespace mvpda::server

@@ -14,9 +14,11 @@ namespace mvpda::server {
 // terminal, then every field a row frame can carry.
 QStringList UploadStageColumns(const catalogue::Upload& kind);
 
-// Stores the rows kept in the connection's temporary table "stage_upload" in one statement; a
+// Stores the rows kept in the connection's temporary table "stage_upload" in one transaction; a
 // row whose terminal and key are stored already replaces that row. False, with nothing stored,
-// when it fails. New items also go into the item master, in the same transaction.
-bool StoreStagedUpload(Database& db, const catalogue::Upload& kind, const QDateTime& receivedAt);
+// when it fails. New items also go into the item master, and the upload into the upload log
+// (`terminal` for an upload without rows), in the same transaction.
+bool StoreStagedUpload(Database& db, const catalogue::Upload& kind, const QDateTime& receivedAt,
+                       const QString& terminal);
 
 } // namespace mvpda::server

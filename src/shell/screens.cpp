@@ -11,10 +11,21 @@ QHash<QString, ScreenOpener>& registry() {
     static QHash<QString, ScreenOpener> screens;
     return screens;
 }
+// The names as registered; the registry holds them in lower case.
+QStringList& registeredNames() {
+    static QStringList names;
+    return names;
+}
 } // namespace
 
 void RegisterScreen(const QString& formName, ScreenOpener opener) {
+    if (!registry().contains(formName.toLower()))
+        registeredNames() << formName;
     registry().insert(formName.toLower(), std::move(opener));
+}
+
+QStringList RegisteredScreens() {
+    return registeredNames();
 }
 
 bool OpenScreen(Terminal& terminal, const QString& formName) {

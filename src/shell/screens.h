@@ -3,6 +3,7 @@
 #include "forms.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -13,6 +14,8 @@ class Terminal;
 // Menus open screens of other modules by form name; each module registers the screens it has.
 using ScreenOpener = std::function<void(Terminal&)>;
 void RegisterScreen(const QString& formName, ScreenOpener opener);
+// Every registered form name, in the order of registering.
+QStringList RegisteredScreens();
 // False when no module has registered that screen.
 bool OpenScreen(Terminal& terminal, const QString& formName);
 // OpenScreen for a button of the operator's: a screen no module has tells so instead of doing

@@ -1,8 +1,7 @@
+#include "httpfetch.h"
 #include "server/httpserver.h"
 #include "server/updatepage.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpSocket>
@@ -15,24 +14,6 @@ using namespace mvpda;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-struct Fetched {
-    int status = 0;
-    QByteArray contentType;
-    QByteArray body;
-};
-
-Fetched fetch(QNetworkAccessManager& network, const QUrl& url, bool headOnly = false) {
-    QNetworkRequest request(url);
-    QNetworkReply* reply = headOnly ? network.head(request) : network.get(request);
-    if (!QTest::qWaitFor([&] { return reply->isFinished(); }, 10000))
-        return {};
-    Fetched fetched{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
-                    reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(),
-                    reply->readAll()};
-    reply->deleteLater();
-    return fetched;
-}
 
 // What the server answers to raw request bytes: the status line, or "" when it closed without
 // one.
@@ -93,19 +74,19 @@ private Q_SLOTS:
 
     void pageNamesTheVersionAndLinksThePackage() {
         start({packageFile, u"1.4.2"_s});
-        const Fetched page = fetch(network, url(u"/mivo/pda.html"_s));
+        const Fetched page = Fetch(network, url(u"/mivo/pda.html"_s));
         QCOMPARE(page.status, 200);
         QCOMPARE(page.contentType, QByteArray("text/html; charset=utf-8"));
         const QString html = QString::fromUtf8(page.body);
         QVERIFY2(html.contains(u"제공 버전: 1.4.2"_s), qPrintable(html));
         QVERIFY(html.contains(u"href=\"/mivo/mvpda-1.4.2.cab\""_s));
 
-        const Fetched package = fetch(network, url(u"/mivo/mvpda-1.4.2.cab"_s));
+        const Fetched package = Fetch(network, url(u"/mivo/mvpda-1.4.2.cab"_s));
         QCOMPARE(package.status, 200);
         QCOMPARE(package.contentType, QByteArray("application/vnd.ms-cab-compressed"));
         QCOMPARE(package.body, packageBytes);
 
-        const Fetched head = fetch(network, url(u"/mivo/mvpda-1.4.2.cab"_s), true);
+        const Fetched head = Fetch(network, url(u"/mivo/mvpda-1.4.2.cab"_s), true);
         QCOMPARE(head.status, 200);
         QVERIFY(head.body.isEmpty());
         QVERIFY(log.contains(u"http 127.0.0.1 GET /mivo/mvpda-1.4.2.cab: 200"_s));
@@ -127,7 +108,7 @@ private Q_SLOTS:
                 return match.hasMatch() && output.contains(u"listening on"_s);
             },
             20000));
-        const Fetched page = fetch(network, QUrl(match.captured(1) + u"/mivo/pda.html"_s));
+        const Fetched page = Fetch(network, QUrl(match.captured(1) + u"/mivo/pda.html"_s));
         program.kill();
         program.waitForFinished();
         QCOMPARE(page.status, 200);
@@ -136,10 +117,10 @@ private Q_SLOTS:
 
     void pageSaysWhenNoUpdateIsOffered() {
         start({});
-        const Fetched page = fetch(network, url(u"/mivo/pda.html"_s));
+        const Fetched page = Fetch(network, url(u"/mivo/pda.html"_s));
         QCOMPARE(page.status, 200);
         QVERIFY(QString::fromUtf8(page.body).contains(u"제공하는 업데이트가 없습니다."_s));
-        QCOMPARE(fetch(network, url(u"/mivo/mvpda-1.4.2.cab"_s)).status, 404);
+        QCOMPARE(Fetch(network, url(u"/mivo/mvpda-1.4.2.cab"_s)).status, 404);
     }
 
     void versionIsReadFromTheFileName_data() {

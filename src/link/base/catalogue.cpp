@@ -278,6 +278,7 @@ const ReplyEntry ReplyEntries[] = {
 
 struct UploadEntry {
     QLatin1StringView name;
+    const char* title; // UTF-8
     QLatin1StringView start;
     QLatin1StringView row;
     QLatin1StringView end;
@@ -294,6 +295,7 @@ struct UploadEntry {
 
 const UploadEntry UploadEntries[] = {
     {.name = "purchases"_L1,
+     .title = "매입",
      .start = in::PurchasesStart,
      .row = in::PurchaseRow,
      .end = in::PurchasesEnd,
@@ -302,6 +304,7 @@ const UploadEntry UploadEntries[] = {
                "sale_pp, event_fg, new_item_fg"_L1},
     // The PC's answer empties the terminal's new items; nobody waits for it.
     {.name = "new items"_L1,
+     .title = "신규 상품",
      .start = in::NewItemsStart,
      .row = in::NewItemRow,
      .end = in::NewItemsEnd,
@@ -309,18 +312,21 @@ const UploadEntry UploadEntries[] = {
      .fields = "item_cd, item_nm, com_cd, cost_pp, sale_pp, profit_rto"_L1,
      .ack = out::NewItemsStored},
     {.name = "promotions"_L1,
+     .title = "행사 상품",
      .start = in::PromotionsStart,
      .row = in::PromotionRow,
      .end = in::PromotionsEnd,
      .table = "mm_bar"_L1,
      .fields = "item_cd, ev_f_date, ev_f_time, ev_t_date, ev_t_time, ev_cost_pp, ev_sale_pp"_L1},
     {.name = "barcode print requests"_L1,
+     .title = "바코드 출력 요청",
      .start = in::BarPrintsStart,
      .row = in::BarPrintRow,
      .end = in::BarPrintsEnd,
      .table = "tt_barprint"_L1,
      .fields = "item_cd"_L1},
     {.name = "stock counts"_L1,
+     .title = "재고 조사",
      .start = in::StockCountsStart,
      .row = in::StockCountRow,
      .end = in::StockCountsEnd,
@@ -328,6 +334,7 @@ const UploadEntry UploadEntries[] = {
      .fields = "item_cd, st_tm, st_cnt, mm_cnt, plus_cnt, cost_pp, sale_pp"_L1,
      .key = "item_cd, st_tm"_L1},
     {.name = "slip shipments"_L1,
+     .title = "출고 (생산전표)",
      .start = in::SlipShipmentsStart,
      .row = in::SlipShipmentRow,
      .end = in::SlipShipmentsEnd,
@@ -339,6 +346,7 @@ const UploadEntry UploadEntries[] = {
      .ackAwaited = true,
      .echoedEndData = in::SlipShipmentsEndFromUpload},
     {.name = "external-barcode shipments"_L1,
+     .title = "출고 (타사 바코드)",
      .start = in::ExShipmentsStart,
      .row = in::ExShipmentRow,
      .end = in::ExShipmentsEnd,
@@ -347,6 +355,7 @@ const UploadEntry UploadEntries[] = {
      .ack = out::AckExShipments,
      .ackAwaited = true},
     {.name = "external-barcode stock"_L1,
+     .title = "재고 (타사 바코드)",
      .start = in::ExStockStart,
      .row = in::ExStockRow,
      .end = in::ExStockEnd,
@@ -356,6 +365,7 @@ const UploadEntry UploadEntries[] = {
      .ackAwaited = true},
     // The carcass-stock screen adds the store room; the upload screen sends the rows without.
     {.name = "carcass stock"_L1,
+     .title = "재고 (생산 라벨)",
      .start = in::CarcassStockStart,
      .row = in::CarcassStockRow,
      .end = in::CarcassStockEnd,
@@ -365,6 +375,7 @@ const UploadEntry UploadEntries[] = {
      .ack = out::AckCarcassStock,
      .ackAwaited = true},
     {.name = "meat purchases"_L1,
+     .title = "육가공 매입",
      .start = in::MeatPurchasesStart,
      .row = in::MeatPurchaseRow,
      .end = in::MeatPurchasesEnd,
@@ -488,6 +499,7 @@ const QList<Upload>& Uploads() {
         QList<Upload> list;
         for (const UploadEntry& e : UploadEntries)
             list << Upload{.name = e.name,
+                           .title = QString::fromUtf8(e.title),
                            .start = e.start,
                            .row = e.row,
                            .end = e.end,

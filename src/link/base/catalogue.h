@@ -92,7 +92,8 @@ struct PriceLookup {
 // Recorded work the terminal sends: a count frame, one row frame per row and an end frame
 // carrying its own code.
 struct Upload {
-    QString name; // for logs
+    QString name;  // for logs
+    QString title; // for the office, in Korean
     QString start;
     QString row;
     QString end;

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QByteArray>
+#include <QNetworkAccessManager>
+#include <QUrl>
+
+// A page as the server's HTTP port answered it; status 0 when no answer came within 10 s.
+struct Fetched {
+    int status = 0;
+    QByteArray contentType;
+    QByteArray body;
+};
+
+Fetched Fetch(QNetworkAccessManager& network, const QUrl& url, bool headOnly = false);

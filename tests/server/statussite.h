@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/database.h"
+#include "link/base/catalogue.h"
+#include "server/httpserver.h"
+#include "serverfixture.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <memory>
+
+// A server with its status pages on an HTTP port of the test's thread, which read the database
+// through a read-only connection of their own, as the server program's pages do.
+class StatusSite {
+public:
+    StatusSite();
+
+    ServerFixture& server() { return server_; }
+    mvpda::Database& pagesDb() { return pagesDb_; }
+    QUrl url(const QString& path) const { return QUrl(http_->url() + path); }
+    QStringList httpLog() const { return httpLog_; }
+
+    // An upload of `kind` as a terminal sends it, waiting until the server logged it.
+    bool upload(TerminalClient& terminal, const mvpda::catalogue::Upload& kind,
+                const QList<QStringList>& rows);
+
+private:
+    ServerFixture server_;
+    QTemporaryDir files_;
+    mvpda::Database pagesDb_;
+    QStringList httpLog_;
+    std::unique_ptr<mvpda::server::HttpServer> http_;
+};
+
+// The cells of every row of the table with that id in an HTML document, as text: tags left
+// out, character references read. Empty when there is no such table.
+QList<QStringList> TableRows(const QString& html, const QString& id);
