@@ -18,6 +18,9 @@ const QColor Purple(128, 0, 128);
 const QColor TitleConnected(0, 0, 160);
 const QColor TitleDisconnected(255, 0, 0);
 const QString FontFamily = QStringLiteral("Gulim");
+// The handheld's system font size, which the forms are laid out for; desktops and other
+// platforms default to larger ones, which would cut the forms' texts short.
+constexpr int FormPointSize = 9;
 
 } // namespace
 
@@ -87,6 +90,7 @@ void PlaceButtons(QWidget* form) {
 void ApplyFonts(QWidget* form) {
     QFont font = form->font();
     font.setFamilies({FontFamily, QStringLiteral("NanumGothic")});
+    font.setPointSize(FormPointSize);
     form->setFont(font);
     for (QToolButton* button : form->findChildren<QToolButton*>()) {
         if (TagOf(button) == TagOwnFont)
