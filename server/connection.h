@@ -32,7 +32,7 @@ struct ConnectionLimits {
     // Frames read ahead and not yet handled.
     qsizetype waitingFrames = 1000;
     // The system's send and receive buffers of the socket.
-    int socketBufferBytes = 512 * 1024;
+    int socketBufferBytes = 128 * 1024;
     // Rows of one upload; more close the connection.
     qint64 uploadRows = 500000;
     // A connection that sends nothing for this long is closed.

@@ -34,9 +34,13 @@ PcLink::PcLink(Database& db, Database::Logger log, QObject* parent)
     connect(&MySocket, &QTcpSocket::readyRead, this, &PcLink::MySocketReceive);
     TimerQue.setInterval(100);
     connect(&TimerQue, &QTimer::timeout, this, &PcLink::workOffQueue);
+    // The waits are bounds the operator and the PC rely on: a coarse timer may end them up to
+    // 5% early, cutting off an answer that keeps within its bound.
     TimerArcToPc.setSingleShot(true);
+    TimerArcToPc.setTimerType(Qt::PreciseTimer);
     connect(&TimerArcToPc, &QTimer::timeout, this, &PcLink::TimerArcToPcTimer);
     TimerEndFromPc.setSingleShot(true);
+    TimerEndFromPc.setTimerType(Qt::PreciseTimer);
     connect(&TimerEndFromPc, &QTimer::timeout, this, &PcLink::TimerEndFromPcTimer);
 }
 
