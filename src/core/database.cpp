@@ -21,9 +21,41 @@ Database::~Database() {
 }
 
 void Database::setFile(const QString& nativeFile, const QString& connectOptions) {
+    setLocation(DatabaseLocation::SqliteFile(nativeFile), connectOptions);
+}
+
+void Database::setLocation(const DatabaseLocation& location, const QString& sqliteOptions) {
     close();
-    db_.setDatabaseName(nativeFile);
-    db_.setConnectOptions(connectOptions);
+    useDriver(location.engine);
+    location_ = location;
+    if (location.engine == Engine::Sqlite) {
+        db_.setDatabaseName(location.file);
+        db_.setConnectOptions(sqliteOptions);
+        return;
+    }
+    db_.setHostName(location.host);
+    db_.setPort(location.port);
+    db_.setUserName(location.user);
+    db_.setDatabaseName(location.name);
+    db_.setConnectOptions(location.connectOptions());
+}
+
+void Database::useDriver(Engine engine) {
+    if (engine == location_.engine)
+        return;
+    QySelect = QSqlQuery();
+    QyInsert = QSqlQuery();
+    db_ = QSqlDatabase();
+    QSqlDatabase::removeDatabase(connectionName_);
+    db_ = QSqlDatabase::addDatabase(engine == Engine::Sqlite ? QStringLiteral("QSQLITE")
+                                                             : QStringLiteral("QPSQL"),
+                                    connectionName_);
+    QySelect = QSqlQuery(db_);
+    QyInsert = QSqlQuery(db_);
+}
+
+QString Database::openError() const {
+    return db_.isOpen() ? QString() : db_.lastError().text();
 }
 
 void Database::close() {
@@ -59,14 +91,18 @@ sqlite3* Database::Handle() {
     return *static_cast<sqlite3* const*>(handle.constData());
 }
 
-bool Database::fail(const QString& sql) const {
+bool Database::fail(const QString& sql) {
+    // The driver's reason, where a statement of this connection gave one.
+    const QString reason =
+        logsReasons_ ? std::exchange(lastError_, QString()).trimmed() : QString();
+    lastError_.clear();
     // A log that cannot be written must not change the answer: the statement failed.
     if (logger_)
-        logger_(sql);
+        logger_(reason.isEmpty() ? sql : sql + QStringLiteral(" (") + reason + u')');
     return false;
 }
 
-bool Database::refuse(const QString& sql) const {
+bool Database::refuse(const QString& sql) {
     return fail(QStringLiteral("[다른 작업의 트랜잭션 진행 중] ") + sql);
 }
 
@@ -74,11 +110,22 @@ bool Database::run(QSqlQuery& query, const QString& sql, const QVariantList& val
     if (!ensureOpen())
         return false;
     query.finish();
+    // PostgreSQL prepares queries and writes, not schema statements: those run as they are.
+    if (location_.engine == Engine::Postgres && values.isEmpty()) {
+        if (query.exec(sql))
+            return true;
+        lastError_ = query.lastError().text();
+        query = QSqlQuery(db_);
+        dropLostConnection();
+        return false;
+    }
     // Re-preparing the same text is the cost of a bulk download's every row; keep the statement.
     if (query.lastQuery() != sql) {
         query.setForwardOnly(true);
         if (!query.prepare(sql)) {
+            lastError_ = query.lastError().text();
             query = QSqlQuery(db_);
+            dropLostConnection();
             return false;
         }
     }
@@ -88,8 +135,23 @@ bool Database::run(QSqlQuery& query, const QString& sql, const QVariantList& val
     }
     if (query.exec())
         return true;
-    query = QSqlQuery(db_);
+    lastError_ = query.lastError().text();
+    // PostgreSQL keeps the prepared statement, which it could not free inside the failed
+    // transaction; SQLite lets go of the file.
+    if (location_.engine == Engine::Sqlite)
+        query = QSqlQuery(db_);
+    dropLostConnection();
     return false;
+}
+
+void Database::dropLostConnection() {
+    // A database server that restarted leaves the driver's connection open but dead; closed, it
+    // opens afresh on the next statement. Inside a transaction its owner ends it first.
+    if (location_.engine != Engine::Postgres || owner_)
+        return;
+    QSqlQuery alive(db_);
+    if (!alive.exec(QStringLiteral("select 1")))
+        close();
 }
 
 bool Database::OpenQuery(QSqlQuery& query, const QString& sql, const QVariantList& values) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "databaselocation.h"
+
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -16,10 +18,10 @@ namespace mvpda {
 
 class Transaction;
 
-// The one SQLite connection and the two queries every statement runs through: QySelect for
-// reads, QyInsert for writes. Values are always bound parameters; the statement text holds only
-// the program's own names and constants. A failing statement is logged once and reported as
-// false.
+// The one database connection (SQLite, or PostgreSQL for the PC server) and the two queries every
+// statement runs through: QySelect for reads, QyInsert for writes. Values are always bound
+// parameters; the statement text holds only the program's own names and constants. A failing
+// statement is logged once and reported as false.
 class Database {
 public:
     using Logger = std::function<bool(const QString&)>;
@@ -32,6 +34,15 @@ public:
     // Closes the connection and points it at another file; it opens on the first statement, with
     // the driver's connect options (such as "QSQLITE_OPEN_READONLY").
     void setFile(const QString& nativeFile, const QString& connectOptions = {});
+    // Closes the connection and points it at another database, SQLite or PostgreSQL; SQLite files
+    // open with `sqliteOptions`.
+    void setLocation(const DatabaseLocation& location, const QString& sqliteOptions = {});
+    Engine engine() const { return location_.engine; }
+    // Failed statements are logged with the database's reason after them, not only as they read.
+    void setLogsReasons(bool on) { logsReasons_ = on; }
+    const DatabaseLocation& location() const { return location_; }
+    // Why the connection could not open; empty when it did or was not tried.
+    QString openError() const;
     // Rolls back an open transaction and closes the connection.
     void close();
 
@@ -65,11 +76,17 @@ private:
 
     bool ensureOpen();
     bool run(QSqlQuery& query, const QString& sql, const QVariantList& values);
-    bool fail(const QString& sql) const;
-    bool refuse(const QString& sql) const;
+    bool fail(const QString& sql);
+    bool refuse(const QString& sql);
     void rollbackOpenTransaction();
 
+    void useDriver(Engine engine);
+    void dropLostConnection();
+
     QString connectionName_;
+    DatabaseLocation location_;
+    QString lastError_;
+    bool logsReasons_ = false;
     QSqlDatabase db_;
     Logger logger_;
     const Transaction* owner_ = nullptr;
@@ -88,6 +105,7 @@ public:
     Transaction& operator=(const Transaction&) = delete;
 
     bool isOpen() const { return db_.owner_ == this; }
+    Database& database() const { return db_; }
     // One statement inside the transaction; a failure is logged and leaves it open.
     bool exec(const QString& sql, const QVariantList& values = {});
     // False, with everything rolled back, when it is not open or the commit failed.
