@@ -10,6 +10,7 @@ mvpda_packages=(
   libzint-dev poppler-utils zbar-tools
   chromium
   dpkg-dev file systemd desktop-file-utils
+  postgresql libqt6sql6-psql
 )
 
 mvpda_install_missing() {

@@ -17,20 +17,15 @@ using namespace Qt::StringLiterals;
 
 // A download is written in pieces of this size, and the socket is read in chunks of it.
 constexpr qsizetype ChunkBytes = 64 * 1024;
-// How long a statement waits for another connection's write to finish.
-constexpr int BusyTimeoutMs = 10000;
-// Pages a connection keeps cached, in KiB: the system's file cache serves the rest, so that many
-// terminals downloading the same master do not each hold a copy.
-constexpr int PageCacheKib = 256;
 // How soon a download that found no free slot tries again.
 constexpr int BulkRetryMs = 2;
 
 } // namespace
 
-ClientConnection::ClientConnection(qintptr descriptor, QString address, QString databaseFile,
+ClientConnection::ClientConnection(qintptr descriptor, QString address, ServerDatabase database,
                                    ServerLog log, ConnectionLimits limits, QSemaphore& bulkSlots,
                                    WebPriceService webPrices)
-    : descriptor_(descriptor), address_(std::move(address)), databaseFile_(std::move(databaseFile)),
+    : descriptor_(descriptor), address_(std::move(address)), database_(std::move(database)),
       log_(std::move(log)), limits_(limits), bulkSlots_(bulkSlots),
       webPrices_(std::move(webPrices)) {}
 
@@ -58,12 +53,9 @@ void ClientConnection::start() {
                                          log_(u"%1 statement failed: %2"_s.arg(peer_, statement));
                                          return true;
                                      });
-    db_->setFile(databaseFile_);
-    for (const QString& pragma : {u"pragma busy_timeout = %1"_s.arg(BusyTimeoutMs),
-                                  u"pragma cache_size = -%1"_s.arg(PageCacheKib)})
-        if (db_->OpenQuery(db_->QySelect, pragma))
-            db_->QySelect.finish();
-    uploads_ = std::make_unique<UploadSession>(*db_, log_, peer_, address_, limits_.uploadRows);
+    OpenServerDatabase(*db_, database_);
+    uploads_ = std::make_unique<UploadSession>(*db_, log_, peer_, address_, database_.store,
+                                               limits_.uploadRows);
     if (!webPrices_.url.isEmpty())
         webLookup_ = new WebPriceLookup(*db_, webPrices_, log_, peer_, this);
 

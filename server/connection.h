@@ -2,6 +2,7 @@
 
 #include "downloadstream.h"
 #include "link/base/frame.h"
+#include "serverdatabase.h"
 #include "serverlog.h"
 #include "uploadsession.h"
 #include "webpriceclient.h"
@@ -52,7 +53,7 @@ public:
     // share: as many pieces are made at once as there are processors, so that the threads of
     // terminals waiting for a short answer find one free.
     // Price questions go to `webPrices` when it names a service.
-    ClientConnection(qintptr descriptor, QString address, QString databaseFile, ServerLog log,
+    ClientConnection(qintptr descriptor, QString address, ServerDatabase database, ServerLog log,
                      ConnectionLimits limits, QSemaphore& bulkSlots,
                      WebPriceService webPrices = {});
     ~ClientConnection() override;
@@ -84,7 +85,7 @@ private:
     qintptr descriptor_;
     QString address_;
     QString peer_; // address and port, for the log
-    QString databaseFile_;
+    ServerDatabase database_;
     ServerLog log_;
     ConnectionLimits limits_;
     QSemaphore& bulkSlots_;

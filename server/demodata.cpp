@@ -16,11 +16,12 @@ using namespace Qt::StringLiterals;
 // The rows of a demo table hold the table's columns in order, or those of one of its answers.
 class DemoInserts {
 public:
-    explicit DemoInserts(Transaction& transaction) : transaction_(transaction) {}
+    explicit DemoInserts(Transaction& transaction)
+        : transaction_(transaction), dialect_(sql::Dialect::Of(transaction.database())) {}
 
     bool row(const QString& table, const QStringList& values, const QStringList& columns = {}) {
         return transaction_.exec(
-            sql::Insert(table, columns.isEmpty() ? DataTableColumns(table) : columns),
+            sql::Insert(table, columns.isEmpty() ? DataTableColumns(table) : columns, dialect_),
             QVariantList(values.begin(), values.end()));
     }
     bool rows(const QString& table, const demo::Rows& rows, const QStringList& columns = {}) {
@@ -32,6 +33,7 @@ public:
 
 private:
     Transaction& transaction_;
+    sql::Dialect dialect_;
 };
 
 // One at a time: a benchmark's item master of 100,000 rows need not be held in memory.

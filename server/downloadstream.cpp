@@ -5,6 +5,9 @@
 #include "link/base/cp949.h"
 #include "link/base/frame.h"
 #include "pcframes.h"
+#include "statements.h"
+
+#include <QSqlError>
 
 #include <sqlite3.h>
 
@@ -20,9 +23,8 @@ constexpr int PageRows = 500;
 
 DownloadStream::DownloadStream(Database& db, const catalogue::Download& master)
     : db_(db), master_(master) {
-    if (db_.OpenQuery(db_.QySelect, QStringLiteral("select count(*), coalesce(max(rowid), 0) "
-                                                   "from %1")
-                                        .arg(master_.table)) &&
+    if (db_.OpenQuery(db_.QySelect, QStringLiteral("select count(*), coalesce(max(%1), 0) from %2")
+                                        .arg(sql::Dialect::Of(db_).rowOrder(), master_.table)) &&
         db_.QySelect.next()) {
         rowCount_ = db_.QySelect.value(0).toLongLong();
         maxRowid_ = db_.QySelect.value(1).toLongLong();
@@ -76,14 +78,53 @@ void appendField(QString& frames, sqlite3_stmt* statement, int column) {
 
 } // namespace
 
+QString DownloadStream::pageStatement() const {
+    return QStringLiteral("select %1, %2 from %3 where %1 > ? and %1 <= ? order by %1 limit %4")
+        .arg(sql::Dialect::Of(db_).rowOrder(), master_.fields.join(QStringLiteral(", ")),
+             master_.table)
+        .arg(PageRows);
+}
+
+void DownloadStream::writePage(QByteArray& out) {
+    if (db_.engine() == Engine::Sqlite)
+        writeSqlitePage(out);
+    else
+        writeQueriedPage(out);
+}
+
+// Through the driver, for a database that is no SQLite file.
+void DownloadStream::writeQueriedPage(QByteArray& out) {
+    if (!db_.OpenQuery(db_.QySelect, pageStatement(), {lastRowid_, maxRowid_})) {
+        step_ = Step::Failed;
+        return;
+    }
+    const int count = int(master_.fields.size());
+    QString frames;
+    int rows = 0;
+    while (db_.QySelect.next()) {
+        lastRowid_ = db_.QySelect.value(0).toLongLong();
+        frames += QLatin1Char(STX) + master_.row + QLatin1Char(SOH);
+        for (int i = 1; i <= count; ++i) {
+            frames += FieldText(db_.QySelect.value(i));
+            frames += QLatin1Char(EOT);
+        }
+        frames += QLatin1Char(ETX);
+        ++rows;
+    }
+    const bool failed = db_.QySelect.lastError().isValid();
+    db_.QySelect.finish();
+    out += ToCp949(frames);
+    rowsWritten_ += rows;
+    if (failed)
+        step_ = Step::Failed;
+    else if (rows < PageRows)
+        step_ = Step::End;
+}
+
 // The page is read through the SQLite connection itself and encoded in one piece: QtSql would
 // wrap and copy every value, and the code page converter costs most per call.
-void DownloadStream::writePage(QByteArray& out) {
-    const QString statement =
-        QStringLiteral("select rowid, %1 from %2 where rowid > ? and rowid <= ? order by rowid "
-                       "limit %3")
-            .arg(master_.fields.join(QStringLiteral(", ")), master_.table)
-            .arg(PageRows);
+void DownloadStream::writeSqlitePage(QByteArray& out) {
+    const QString statement = pageStatement();
     sqlite3* connection = db_.Handle();
     sqlite3_stmt* raw = nullptr;
     if (!connection || sqlite3_prepare_v2(connection, statement.toUtf8().constData(), -1, &raw,

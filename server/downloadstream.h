@@ -27,7 +27,10 @@ public:
     qint64 rowsWritten() const { return rowsWritten_; }
 
 private:
+    QString pageStatement() const;
     void writePage(QByteArray& out);
+    void writeSqlitePage(QByteArray& out);
+    void writeQueriedPage(QByteArray& out);
 
     enum class Step { Start, Rows, End, Done, Failed };
 

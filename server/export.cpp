@@ -2,7 +2,7 @@
 
 #include "core/database.h"
 #include "fieldtext.h"
-#include "link/base/statements.h"
+#include "statements.h"
 #include "uploadkinds.h"
 
 #include <QDir>
@@ -41,10 +41,15 @@ QString csvLine(const QStringList& fields) {
 
 } // namespace
 
-bool WriteTableCsv(Database& db, const TableSpec& table, QIODevice& out) {
+bool WriteTableCsv(Database& db, const TableSpec& table, QIODevice& out,
+                   const std::optional<QString>& store) {
     const QStringList& columns = table.columns;
-    if (!db.OpenQuery(db.QySelect,
-                      sql::Select(columns, table.name) + QStringLiteral(" order by rowid")))
+    QString statement = sql::Select(columns, table.name);
+    if (store)
+        statement += QStringLiteral(" where %1 = ?").arg(StoreKeyColumn);
+    statement += QStringLiteral(" order by ") + sql::Dialect::Of(db).rowOrder();
+    if (!db.OpenQuery(db.QySelect, statement,
+                      store ? QVariantList{NotNull(*store)} : QVariantList{}))
         return false;
     bool written = out.write(csvLine(columns).toUtf8()) >= 0;
     while (written && db.QySelect.next()) {
@@ -57,7 +62,8 @@ bool WriteTableCsv(Database& db, const TableSpec& table, QIODevice& out) {
     return written;
 }
 
-bool ExportUploads(Database& db, const QString& folder, QString& error) {
+bool ExportUploads(Database& db, const QString& folder, QString& error,
+                   const std::optional<QString>& store) {
     if (!QDir().mkpath(folder)) {
         error = QStringLiteral("cannot create %1").arg(folder);
         return false;
@@ -65,7 +71,7 @@ bool ExportUploads(Database& db, const QString& folder, QString& error) {
     for (const TableSpec& table : UploadTables()) {
         QFile file(QDir(folder).filePath(table.name + QStringLiteral(".csv")));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            !WriteTableCsv(db, table, file) || !file.flush()) {
+            !WriteTableCsv(db, table, file, store) || !file.flush()) {
             error = QStringLiteral("cannot write %1 from %2").arg(file.fileName(), table.name);
             return false;
         }

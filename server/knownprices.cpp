@@ -47,14 +47,15 @@ bool StoreKnownPrices(Database& db, const WebPriceQuery& query, const QList<QStr
         values << i + 1 << fetched;
         for (const QString& field : rows.at(i))
             values << field;
-        if (!transaction.exec(sql::Insert(TableName, table.columns), values))
+        if (!transaction.exec(sql::Insert(TableName, table.columns, sql::Dialect::Of(db)), values))
             return false;
     }
     // The questions beyond the newest ones kept.
     const QString questions = sql::Columns(QuestionColumns);
     if (!transaction.exec(
             u"delete from %1 where (%2) in (select %2 from %1 group by %2 order by max(%3) desc "
-            "limit -1 offset ?)"_s.arg(TableName, questions, FetchedAtColumn),
+            "limit %4 offset ?)"_s.arg(TableName, questions, FetchedAtColumn,
+                                       sql::Dialect::Of(db).noLimit()),
             {MaxKnownPriceQuestions}))
         return false;
     return transaction.commit();

@@ -1,6 +1,9 @@
 #include "labelrequests.h"
 
 #include "core/database.h"
+#include "fieldtext.h"
+#include "statements.h"
+#include "uploadkinds.h"
 
 #include <QSqlError>
 #include <QTimeZone>
@@ -11,11 +14,12 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-// The distinct requested codes, oldest request first, with their item and promotion.
-const QString RequestedCodes = u"with requested as ("
-                               u"select trim(item_cd) as code, min(rowid) as first "
-                               u"from up_tt_barprint where trim(coalesce(item_cd, '')) <> '' "
-                               u"group by trim(item_cd)) "_s;
+// The distinct codes a store requested, oldest request first; the store is bound.
+QString requestedCodes(const Database& db) {
+    return u"with requested as (select trim(item_cd) as code, min(%1) as first "
+           u"from up_tt_barprint where %2 = ? and trim(coalesce(item_cd, '')) <> '' "
+           u"group by trim(item_cd)) "_s.arg(sql::Dialect::Of(db).rowOrder(), StoreKeyColumn);
+}
 
 std::optional<QTime> timeOfDay(const QString& text, const QTime& ifEmpty) {
     if (text.trimmed().isEmpty())
@@ -46,22 +50,23 @@ std::optional<LabelPromotion> CurrentPromotion(const QString& fromDate, const QS
     return LabelPromotion{price, from, to};
 }
 
-std::optional<qint64> CountLabelRequests(Database& db) {
-    const auto rows = db.SelectRecords(RequestedCodes + u"select count(*) from requested"_s);
+std::optional<qint64> CountLabelRequests(Database& db, const QString& store) {
+    const auto rows = db.SelectRecords(requestedCodes(db) + u"select count(*) from requested"_s,
+                                       {NotNull(store)});
     if (!rows || rows->isEmpty())
         return std::nullopt;
     return rows->first().value(0).toLongLong();
 }
 
-bool ReadShelfLabels(Database& db, const QDateTime& now,
+bool ReadShelfLabels(Database& db, const QString& store, const QDateTime& now,
                      const std::function<bool(const ShelfLabel&)>& take) {
     const QString select =
-        RequestedCodes +
+        requestedCodes(db) +
         u"select r.code, i.item_cd, i.item_nm, i.unit_cd, i.volume, i.sale_pp, p.ev_f_date, "
         u"p.ev_f_time, p.ev_t_date, p.ev_t_time, p.ev_sale_pp from requested r "
         u"left join mm_items i on i.item_cd = r.code left join mm_bar p on p.item_cd = r.code "
         u"order by r.first"_s;
-    if (!db.OpenQuery(db.QySelect, select))
+    if (!db.OpenQuery(db.QySelect, select, {NotNull(store)}))
         return false;
     QSqlQuery& query = db.QySelect;
     bool complete = true;

@@ -43,14 +43,14 @@ std::optional<LabelPromotion> CurrentPromotion(const QString& fromDate, const QS
 // The number of distinct item codes among the received barcode print requests of every
 // terminal; codes are compared without surrounding spaces and empty codes are left out. No
 // value when the table cannot be read.
-std::optional<qint64> CountLabelRequests(Database& db);
+std::optional<qint64> CountLabelRequests(Database& db, const QString& store = {});
 
 // One label per distinct requested code, in the order the codes first arrived, with the item
 // master's data and the server's promotion when it is current at `now`. Promotions the
 // terminals uploaded are not used: they are the terminals' proposals, may differ between
 // terminals, and are not what the server answers to a promotion request. Stops when `take`
 // returns false; false when the tables cannot be read or `take` stopped.
-bool ReadShelfLabels(Database& db, const QDateTime& now,
+bool ReadShelfLabels(Database& db, const QString& store, const QDateTime& now,
                      const std::function<bool(const ShelfLabel&)>& take);
 
 } // namespace mvpda::server

@@ -5,6 +5,7 @@
 #include "server/httpserver.h"
 #include "server/labels/labelpage.h"
 #include "server/labels/labelsheet.h"
+#include "server/migrate.h"
 #include "server/options.h"
 #include "server/schema.h"
 #include "server/server.h"
@@ -51,10 +52,30 @@ void reportDemoCodes() {
                     .arg(code.screens, mvpda::server::DemoCodeKindText(code.kind), code.code));
 }
 
-int writeLabels(mvpda::Database& db, const QString& pdfFile) {
+// Why the database could not be reached, when that is the reason.
+QString openProblem(const mvpda::Database& db) {
+    const QString problem = db.openError().trimmed();
+    return problem.isEmpty() ? QString() : QStringLiteral(": ") + problem;
+}
+
+int migrate(const QString& from, mvpda::Database& to, const QString& store) {
+    QString error;
+    const std::optional<mvpda::server::MigrationSummary> summary =
+        mvpda::server::MigrateDatabase(from, to, store, &logLine, error);
+    if (!summary)
+        return fail(error);
+    logLine(QStringLiteral("%1 copied into %2 for store %3: %4 row(s) read, %5 new")
+                .arg(from, to.location().describe(), store)
+                .arg(summary->read)
+                .arg(summary->added));
+    return 0;
+}
+
+int writeLabels(mvpda::Database& db, const QString& pdfFile, const QString& store) {
     QString error;
     const std::optional<mvpda::server::labels::SheetSummary> sheet =
-        mvpda::server::labels::WriteLabelSheet(db, pdfFile, QDateTime::currentDateTime(), error);
+        mvpda::server::labels::WriteLabelSheet(db, pdfFile, QDateTime::currentDateTime(), error,
+                                               store);
     if (!sheet)
         return fail(error);
     for (const QString& warning : sheet->warnings)
@@ -99,34 +120,52 @@ int main(int argc, char* argv[]) {
                     .arg(options->databaseFile, options->backupFile));
         return 0;
     }
-    // Labels are made from what the server holds; a mistyped --db must not make a new database.
-    if (!options->labelsFile.isEmpty() && !QFileInfo::exists(options->databaseFile))
-        return fail(QStringLiteral("no database at %1").arg(options->databaseFile));
-    QDir().mkpath(QFileInfo(options->databaseFile).absolutePath());
+    const mvpda::server::ServerDatabase& database = options->database;
+    const QString databaseName = database.location.describe();
+    if (!options->databaseFile.isEmpty()) {
+        // Labels are made from what the server holds; a mistyped --db must not make a new
+        // database.
+        if (!options->labelsFile.isEmpty() && !QFileInfo::exists(options->databaseFile))
+            return fail(QStringLiteral("no database at %1").arg(options->databaseFile));
+        QDir().mkpath(QFileInfo(options->databaseFile).absolutePath());
+    }
     mvpda::Database db(QStringLiteral("mvpda-server"), [](const QString& statement) {
         logLine(QStringLiteral("statement failed: ") + statement);
         return true;
     });
-    db.setFile(options->databaseFile);
-    if (!mvpda::server::CreateServerSchema(db))
-        return fail(QStringLiteral("cannot prepare the database %1").arg(options->databaseFile));
+    mvpda::server::OpenServerDatabase(db, database);
+    if (!mvpda::server::CreateServerSchema(db, database))
+        return fail(
+            QStringLiteral("cannot prepare the database %1%2").arg(databaseName, openProblem(db)));
+    if (!options->migrateFrom.isEmpty())
+        return migrate(options->migrateFrom, db, database.store);
     // Uploads that cannot be stored would still be reported as sent on the terminals.
     const bool servesTerminals = options->exportFolder.isEmpty() && options->labelsFile.isEmpty();
     if (servesTerminals && !mvpda::server::CanWrite(db))
         return fail(QStringLiteral("cannot write the database %1; the terminals' uploads could "
                                    "not be stored")
-                        .arg(options->databaseFile));
-    logLine(QStringLiteral("database %1").arg(options->databaseFile));
+                        .arg(databaseName));
+    logLine(QStringLiteral("database %1, store %2%3")
+                .arg(databaseName, database.store.isEmpty() ? QStringLiteral("-") : database.store,
+                     database.masterSchema().isEmpty()
+                         ? QString()
+                         : QStringLiteral(", the store's own masters in %1")
+                               .arg(database.masterSchema())));
 
+    // On a database several stores share, the store's commands see the store's uploads only.
+    const std::optional<QString> storeRows =
+        database.store.isEmpty() && database.location.engine == mvpda::Engine::Sqlite
+            ? std::nullopt
+            : std::optional<QString>(database.store);
     if (!options->exportFolder.isEmpty()) {
         QString reason;
-        if (!mvpda::server::ExportUploads(db, options->exportFolder, reason))
+        if (!mvpda::server::ExportUploads(db, options->exportFolder, reason, storeRows))
             return fail(reason);
         logLine(QStringLiteral("uploads written to %1").arg(options->exportFolder));
         return 0;
     }
     if (!options->labelsFile.isEmpty())
-        return writeLabels(db, options->labelsFile);
+        return writeLabels(db, options->labelsFile, database.store);
 
     if (options->demo) {
         switch (mvpda::server::LoadDemoData(db, options->demoItems, QDate::currentDate())) {
@@ -150,7 +189,7 @@ int main(int argc, char* argv[]) {
     policy.maxConnections = options->maxConnections;
     policy.connection.idleTimeoutMs = options->idleTimeoutSeconds * 1000;
     policy.webPrices.url = options->webPrices;
-    mvpda::server::Server server(options->databaseFile, &logLine, policy);
+    mvpda::server::Server server(database, &logLine, policy);
     if (!server.listen(options->listen.address, options->listen.port))
         return fail(QStringLiteral("cannot listen on %1:%2: %3")
                         .arg(options->listen.address.toString())
@@ -161,7 +200,7 @@ int main(int argc, char* argv[]) {
         logLine(QStringLiteral("web page statement failed: ") + statement);
         return true;
     });
-    pagesDb.setFile(options->databaseFile, QStringLiteral("QSQLITE_OPEN_READONLY"));
+    mvpda::server::OpenServerDatabase(pagesDb, database, QStringLiteral("QSQLITE_OPEN_READONLY"));
     // Where the pages write the files they serve: the label sheet and the CSV downloads.
     const QTemporaryDir pageFiles;
     std::unique_ptr<mvpda::server::HttpServer> http;
@@ -169,7 +208,8 @@ int main(int argc, char* argv[]) {
         mvpda::server::HttpRouter router;
         mvpda::server::AddUpdatePages(router, {options->updatePackage, options->updateVersion});
         if (pageFiles.isValid()) {
-            mvpda::server::labels::AddLabelSheetPage(router, pagesDb, pageFiles.path(), &logLine);
+            mvpda::server::labels::AddLabelSheetPage(router, pagesDb, pageFiles.path(), &logLine,
+                                                     database.store);
             mvpda::server::AddStatusPages(
                 router, pagesDb, server, pageFiles.path(),
                 {{mvpda::server::labels::LabelSheetPath, QStringLiteral("선반 라벨 (PDF)")}});

@@ -43,9 +43,31 @@ struct CommandLine {
         QStringLiteral("ADDR:PORT"), QStringLiteral("127.0.0.1:9801")};
     const QCommandLineOption dbOption{
         QStringLiteral("db"),
-        QStringLiteral("The server's SQLite database file (default %1).")
+        QStringLiteral("The server's database: an SQLite file (default %1), or a PostgreSQL "
+                       "database that several stores' servers share, as "
+                       "postgresql://USER@HOST:PORT/DATABASE?sslmode=require (the password from "
+                       "PGPASSWORD or ~/.pgpass).")
             .arg(DefaultDatabaseFile()),
-        QStringLiteral("FILE"), DefaultDatabaseFile()};
+        QStringLiteral("FILE|URL"), DefaultDatabaseFile()};
+    const QCommandLineOption storeOption{
+        QStringLiteral("store"),
+        QStringLiteral("This server's store code (1 to 16 letters or digits), carried by every "
+                       "upload row it stores; each store's servers on a shared database need "
+                       "their own."),
+        QStringLiteral("CODE")};
+    const QCommandLineOption mastersOption{
+        QStringLiteral("masters"),
+        QStringLiteral("On PostgreSQL: \"shared\" (default), one set of masters for all stores, "
+                       "or \"store\", this store's own masters in the schema store_<code>."),
+        QStringLiteral("shared|store"), QStringLiteral("shared")};
+    const QCommandLineOption fromOption{
+        QStringLiteral("from"),
+        QStringLiteral("With migrate: the store's SQLite database file to copy."),
+        QStringLiteral("FILE")};
+    const QCommandLineOption toOption{
+        QStringLiteral("to"),
+        QStringLiteral("With migrate: the PostgreSQL database to copy into (postgresql://…)."),
+        QStringLiteral("URL")};
     const QCommandLineOption demoOption{
         QStringLiteral("demo"),
         QStringLiteral("Fill an empty database with the demo data set; a database that holds "
@@ -104,16 +126,70 @@ CommandLine::CommandLine() {
                        "look-ups and stores the work they upload."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addOptions({listenOption, dbOption, demoOption, itemsOption, outOption, allowOption,
-                       maxConnectionsOption, idleOption, webPricesOption, httpOption,
-                       updatePackageOption, updateVersionOption});
+    parser.addOptions({listenOption, dbOption, storeOption, mastersOption, fromOption, toOption,
+                       demoOption, itemsOption, outOption, allowOption, maxConnectionsOption,
+                       idleOption, webPricesOption, httpOption, updatePackageOption,
+                       updateVersionOption});
     parser.addPositionalArgument(
         QStringLiteral("command"),
         QStringLiteral("export: write every received upload kind as a CSV file into --out and "
                        "end. labels: write the received barcode print requests as an A4 PDF "
                        "sheet of shelf labels into --out and end. backup: copy the database "
-                       "into the new file --out, also while a server runs on it, and end."),
-        QStringLiteral("[export|labels|backup]"));
+                       "into the new file --out, also while a server runs on it, and end. "
+                       "migrate: copy the store's SQLite database --from into the PostgreSQL "
+                       "database --to, under --store; running it again adds nothing."),
+        QStringLiteral("[export|labels|backup|migrate]"));
+}
+
+bool readDatabaseOptions(const CommandLine& line, ServerOptions& options, QString& error) {
+    const QCommandLineParser& parser = line.parser;
+    const std::optional<DatabaseLocation> location =
+        DatabaseLocation::Parse(parser.value(line.dbOption), error);
+    if (!location) {
+        error = QStringLiteral("--db: ") + error;
+        return false;
+    }
+    options.database.location = *location;
+    if (location->engine == Engine::Sqlite)
+        options.databaseFile = location->file;
+    if (parser.isSet(line.storeOption)) {
+        options.database.store = parser.value(line.storeOption);
+        if (!IsStoreCode(options.database.store)) {
+            error = QStringLiteral("--store wants 1 to 16 letters or digits, not \"%1\"")
+                        .arg(options.database.store);
+            return false;
+        }
+    }
+    const QString masters = parser.value(line.mastersOption);
+    if (masters != QStringLiteral("shared") && masters != QStringLiteral("store")) {
+        error = QStringLiteral("--masters wants shared or store, not \"%1\"").arg(masters);
+        return false;
+    }
+    options.database.storeMasters = masters == QStringLiteral("store");
+    if (options.database.storeMasters &&
+        (location->engine != Engine::Postgres || options.database.store.isEmpty())) {
+        error = QStringLiteral("--masters store goes with a PostgreSQL --db and --store");
+        return false;
+    }
+    return true;
+}
+
+bool readMigrateOptions(const CommandLine& line, ServerOptions& options, QString& error) {
+    const QCommandLineParser& parser = line.parser;
+    options.migrateFrom = parser.value(line.fromOption);
+    const std::optional<DatabaseLocation> target =
+        DatabaseLocation::Parse(parser.value(line.toOption), error);
+    if (options.migrateFrom.isEmpty() || !target || target->engine != Engine::Postgres ||
+        options.database.store.isEmpty() || DatabaseLocation::IsUrl(options.migrateFrom)) {
+        error = QStringLiteral("migrate wants --from FILE (an SQLite database), --to "
+                               "postgresql://USER@HOST:PORT/DATABASE and --store CODE") +
+                (target || parser.value(line.toOption).isEmpty() ? QString()
+                                                                 : QStringLiteral(": ") + error);
+        return false;
+    }
+    options.database.location = *target;
+    options.databaseFile.clear();
+    return true;
 }
 
 bool readWebOptions(const CommandLine& line, ServerOptions& options, QString& error) {
@@ -191,7 +267,8 @@ std::optional<ServerOptions> ReadOptions(const QStringList& arguments, QString& 
         return std::nullopt;
     }
     options.listen = *listen;
-    options.databaseFile = parser.value(line.dbOption);
+    if (!readDatabaseOptions(line, options, error))
+        return std::nullopt;
     options.demo = parser.isSet(line.demoOption);
     const QStringList commands = parser.positionalArguments();
     if (commands == QStringList{QStringLiteral("export")}) {
@@ -208,10 +285,15 @@ std::optional<ServerOptions> ReadOptions(const QStringList& arguments, QString& 
         }
     } else if (commands == QStringList{QStringLiteral("backup")}) {
         options.backupFile = parser.value(line.outOption);
-        if (options.backupFile.isEmpty() || !parser.isSet(line.dbOption)) {
-            error = QStringLiteral("backup wants --db FILE and --out FILE");
+        if (options.backupFile.isEmpty() || !parser.isSet(line.dbOption) ||
+            options.databaseFile.isEmpty()) {
+            error = QStringLiteral("backup wants --db FILE and --out FILE (a PostgreSQL "
+                                   "database is backed up with pg_dump)");
             return std::nullopt;
         }
+    } else if (commands == QStringList{QStringLiteral("migrate")}) {
+        if (!readMigrateOptions(line, options, error))
+            return std::nullopt;
     } else if (!commands.isEmpty()) {
         error = QStringLiteral("unknown command \"%1\"").arg(commands.join(u' '));
         return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "access.h"
 #include "link/base/codes.h"
+#include "serverdatabase.h"
 
 #include <QHostAddress>
 #include <QString>
@@ -19,12 +20,14 @@ struct ListenAddress {
 
 struct ServerOptions {
     ListenAddress listen;
-    QString databaseFile;
+    ServerDatabase database; // --db, --store, --masters
+    QString databaseFile;    // the SQLite file, when --db names one
     bool demo = false;
     int demoItems = 0;    // length of the demo item master; 0 for the demo's own items
     QString exportFolder; // "export": write the received uploads there as CSV and end
     QString labelsFile;   // "labels": write the received print requests there as a label sheet
     QString backupFile;   // "backup": copy the database there and end
+    QString migrateFrom;  // "migrate": copy this SQLite file into `database` and end
     std::optional<AccessList> allowed; // no value: the default ranges of the listen address
     int maxConnections = 64;
     int idleTimeoutSeconds = 15 * 60;
@@ -43,8 +46,8 @@ inline constexpr quint16 DefaultHttpPort = codes::web::DefaultPort;
 std::optional<ListenAddress> ParseListenAddress(const QString& text);
 QString DefaultDatabaseFile();
 
-// The command the arguments name ("export", "labels", "backup"), empty for none; read before the
-// application object exists, since the label sheet needs one that can draw.
+// The command the arguments name ("export", "labels", "backup", "migrate"), empty for none; read
+// before the application object exists, since the label sheet needs one that can draw.
 QString CommandOf(const QStringList& arguments);
 
 // Reads the command line of the running application. --help and --version print and end the

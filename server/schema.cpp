@@ -1,6 +1,7 @@
 #include "schema.h"
 
 #include "core/database.h"
+#include "fieldtext.h"
 #include "knownprices.h"
 #include "statements.h"
 #include "uploadkinds.h"
@@ -12,51 +13,96 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-// The statements that bring an upload table without the terminal column to the present layout:
-// its rows keep their values and get the terminal number where they carry one, else an empty
-// terminal.
-QStringList addTerminalKey(Database& db, const catalogue::Upload& kind) {
-    const TableSpec table = UploadTable(kind);
+struct Statement {
+    QString text;
+    QVariantList values;
+};
+
+// The statements that bring a table of an earlier layout, without the terminal or the store
+// columns, to the present one: its rows keep their values and get the terminal number where
+// they carry one (else an empty terminal) and `store`.
+QList<Statement> addKeyColumns(Database& db, const TableSpec& table, const QString& terminal,
+                               const QString& store, const sql::Dialect& dialect) {
     const QStringList present = db.ColumnNames(table.name);
-    if (present.isEmpty() || present.contains(TerminalKeyColumn))
+    if (present.isEmpty() ||
+        (present.contains(TerminalKeyColumn) && present.contains(StoreKeyColumn)))
         return {};
-    const QString old = table.name + u"_before_terminal"_s;
+    const QString old = table.name + u"_before_store"_s;
     QStringList kept;
     for (const QString& column : table.columns)
         if (present.contains(column))
             kept << column;
-    const QString terminal = kind.terminalFirst ? catalogue::TerminalColumn : u"''"_s;
-    return {u"alter table %1 rename to %2"_s.arg(table.name, old), sql::CreateTable(table),
-            u"insert into %1 (%2, %3) select %4, %3 from %5"_s.arg(
-                table.name, TerminalKeyColumn, sql::Columns(kept), terminal, old),
-            u"drop table "_s + old};
+    QStringList added{StoreKeyColumn};
+    QStringList values{u"cast(? as text)"_s};
+    if (!present.contains(TerminalKeyColumn)) {
+        added << TerminalKeyColumn;
+        values << terminal;
+    }
+    return {{u"alter table %1 rename to %2"_s.arg(table.name, old), {}},
+            {sql::CreateTable(table, dialect), {}},
+            {u"insert into %1 (%2, %3) select %2, %4 from %5"_s.arg(
+                 table.name, sql::Columns(kept), sql::Columns(added), sql::Columns(values), old),
+             {NotNull(store)}},
+            {u"drop table "_s + old, {}}};
 }
 
 } // namespace
+
+QList<TableSpec> MasterTables() {
+    return DataTables() + QList<TableSpec>{KnownPricesTable()};
+}
+
+QList<TableSpec> StoreUploadTables() {
+    return UploadTables() + QList<TableSpec>{UploadLogTable()};
+}
 
 QList<TableSpec> ServerTables() {
     return DataTables() + UploadTables() + QList<TableSpec>{KnownPricesTable(), UploadLogTable()};
 }
 
-bool CreateServerSchema(Database& db) {
-    if (db.OpenQuery(db.QySelect, u"pragma journal_mode = wal"_s))
+bool CreateServerSchema(Database& db, const ServerDatabase& target) {
+    const sql::Dialect dialect = sql::Dialect::Of(db);
+    if (!dialect.isPostgres() && db.OpenQuery(db.QySelect, u"pragma journal_mode = wal"_s))
         db.QySelect.finish();
-    QStringList statements;
+    QList<Statement> statements;
+    for (const QString& statement : dialect.schemaPreamble())
+        statements << Statement{statement, {}};
     for (const catalogue::Upload& kind : catalogue::Uploads())
-        statements << addTerminalKey(db, kind);
-    for (const TableSpec& spec : ServerTables()) {
-        statements << sql::CreateTable(spec);
-        if (const QString index = sql::CreateLookupIndex(spec); !index.isEmpty())
-            statements << index;
-    }
+        statements << addKeyColumns(db, UploadTable(kind),
+                                    kind.terminalFirst ? catalogue::TerminalColumn : u"''"_s,
+                                    target.store, dialect);
+    statements << addKeyColumns(db, UploadLogTable(), u"''"_s, target.store, dialect);
+    // While each store has its masters, the uploads stay where every store's server finds them.
+    const QString masterSchema = target.masterSchema();
+    const QString uploadSchema =
+        masterSchema.isEmpty() ? QString() : ServerDatabase::SharedSchema();
+    if (!masterSchema.isEmpty())
+        statements << Statement{u"create schema if not exists "_s + masterSchema, {}};
+    const auto create = [&](const QList<TableSpec>& tables, const QString& schema) {
+        for (const TableSpec& spec : tables) {
+            statements << Statement{sql::CreateTable(spec, dialect, schema), {}};
+            if (const QString index = sql::CreateLookupIndex(spec, schema); !index.isEmpty())
+                statements << Statement{index, {}};
+        }
+    };
+    create(MasterTables(), masterSchema);
+    create(StoreUploadTables(), uploadSchema);
     Transaction transaction(db);
-    for (const QString& statement : statements)
-        if (!transaction.exec(statement))
+    for (const Statement& statement : statements)
+        if (!transaction.exec(statement.text, statement.values))
             return false;
     return transaction.commit();
 }
 
 bool CanWrite(Database& db) {
+    if (sql::Dialect::Of(db).isPostgres()) {
+        // A read-only server or role still connects and reads; what it may not do is insert.
+        QStringList checks{u"current_setting('transaction_read_only') = 'off'"_s};
+        for (const TableSpec& table : StoreUploadTables())
+            checks << u"has_table_privilege('%1', 'insert')"_s.arg(table.name);
+        const auto allowed = db.SelectRecords(u"select "_s + checks.join(u" and "_s));
+        return allowed && !allowed->isEmpty() && allowed->first().value(0).toBool();
+    }
     // Writing the header's user version needs the write lock and the file, as every upload does.
     const auto version = db.SelectRecords(u"pragma user_version"_s);
     if (!version || version->isEmpty())

@@ -22,8 +22,11 @@ QHostAddress peerAddress(qintptr descriptor) {
 
 } // namespace
 
-Server::Server(QString databaseFile, ServerLog log, ServerPolicy policy, QObject* parent)
-    : QObject(parent), databaseFile_(std::move(databaseFile)), log_(Serialized(std::move(log))),
+Server::Server(const QString& databaseFile, ServerLog log, ServerPolicy policy, QObject* parent)
+    : Server(SqliteServer(databaseFile), std::move(log), std::move(policy), parent) {}
+
+Server::Server(ServerDatabase database, ServerLog log, ServerPolicy policy, QObject* parent)
+    : QObject(parent), database_(std::move(database)), log_(Serialized(std::move(log))),
       policy_(std::move(policy)), bulkSlots_(std::max(1, QThread::idealThreadCount())) {
     connect(&listener_, &Listener::accepted, this, &Server::accept);
 }
@@ -85,8 +88,8 @@ void Server::accept(qintptr descriptor) {
 
 void Server::serve(qintptr descriptor, const QString& peer) {
     auto* thread = new QThread;
-    auto* connection = new ClientConnection(descriptor, peer, databaseFile_, log_,
-                                            policy_.connection, bulkSlots_, policy_.webPrices);
+    auto* connection = new ClientConnection(descriptor, peer, database_, log_, policy_.connection,
+                                            bulkSlots_, policy_.webPrices);
     connection->moveToThread(thread);
     threads_.insert(thread);
     connect(thread, &QThread::started, connection, &ClientConnection::start);

@@ -3,6 +3,7 @@
 #include "access.h"
 #include "connection.h"
 #include "listener.h"
+#include "serverdatabase.h"
 #include "serverlog.h"
 
 #include <QDateTime>
@@ -37,7 +38,10 @@ struct ConnectedTerminal {
 class Server : public QObject {
     Q_OBJECT
 public:
-    Server(QString databaseFile, ServerLog log, ServerPolicy policy = {},
+    Server(ServerDatabase database, ServerLog log, ServerPolicy policy = {},
+           QObject* parent = nullptr);
+    // A single store's server on an SQLite file.
+    Server(const QString& databaseFile, ServerLog log, ServerPolicy policy = {},
            QObject* parent = nullptr);
     // Ends every connection, storing the uploads that were still arriving.
     ~Server() override;
@@ -48,6 +52,7 @@ public:
     QHostAddress address() const { return listener_.serverAddress(); }
     quint16 port() const { return listener_.serverPort(); }
     int connectionCount() const { return int(threads_.size()); }
+    const ServerDatabase& database() const { return database_; }
     // The terminals connected now, from any thread; the first connected first.
     QList<ConnectedTerminal> connectedTerminals() const;
 
@@ -55,7 +60,7 @@ private:
     void accept(qintptr descriptor);
     void serve(qintptr descriptor, const QString& peer);
 
-    QString databaseFile_;
+    ServerDatabase database_;
     ServerLog log_;
     ServerPolicy policy_;
     Listener listener_;

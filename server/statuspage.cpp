@@ -76,10 +76,10 @@ QString terminalsSection(const Server& server) {
                                                     rows, u"접속 중인 단말기가 없습니다."_s);
 }
 
-QString todaySection(Database& db, const QDateTime& now) {
+QString todaySection(Database& db, const QString& store, const QDateTime& now) {
     QString html = u"<h2>오늘 받은 자료</h2>\n"_s;
     const std::optional<QList<UploadTally>> tallies =
-        UploadTallies(db, now.toString(u"yyyy-MM-dd 00:00:00"_s), TallyLimit);
+        UploadTallies(db, store, now.toString(u"yyyy-MM-dd 00:00:00"_s), TallyLimit);
     if (!tallies)
         return html + unreadable();
     QStringList rows;
@@ -94,9 +94,10 @@ QString todaySection(Database& db, const QDateTime& now) {
     return html;
 }
 
-QString newestSection(Database& db) {
+QString newestSection(Database& db, const QString& store) {
     const QString html = u"<h2>최근 받은 자료</h2>\n"_s;
-    const std::optional<QList<StoredRow>> stored = NewestStoredRows(db, NewestRows, LeadingFields);
+    const std::optional<QList<StoredRow>> stored =
+        NewestStoredRows(db, store, NewestRows, LeadingFields);
     if (!stored)
         return html + unreadable();
     QStringList rows;
@@ -127,25 +128,39 @@ QString downloadsSection(const QList<PageLink>& moreDownloads) {
     return html + u"</ul>\n"_s;
 }
 
+// Which store's server this is, and on which database; a central database's address without
+// anything secret.
+QString storeLine(const ServerDatabase& database) {
+    const QString store = database.store.isEmpty() ? u"-"_s : database.store.toHtmlEscaped();
+    return u"<p id=\"store\">매장 코드 <b>%1</b> · 데이터베이스 %2%3</p>\n"_s.arg(
+        store, database.location.describe().toHtmlEscaped(),
+        database.storeMasters && database.location.engine == Engine::Postgres
+            ? u" (매장별 기준 정보)"_s
+            : QString());
+}
+
 HttpResponse statusPage(Database& db, const Server& server, const QList<PageLink>& moreDownloads) {
     const QDateTime now = QDateTime::currentDateTime();
+    const QString& store = server.database().store;
     const QString html =
         u"<!DOCTYPE html>\n<html lang=\"ko\"><head><meta charset=\"utf-8\">"
         u"<meta http-equiv=\"refresh\" content=\"10\"><link rel=\"icon\" href=\"data:,\">"
         u"<title>mvPDA 서버 상태</title>"
         u"<style>"_s +
-        Style + u"</style></head>\n<body>\n<h1>mvPDA 서버 상태</h1>\n<p>"_s +
-        now.toString(u"yyyy-MM-dd hh:mm:ss"_s) + u" 기준, 10초마다 새로 고칩니다.</p>\n"_s +
-        terminalsSection(server) + todaySection(db, now) + newestSection(db) +
-        downloadsSection(moreDownloads) + u"</body></html>\n"_s;
+        Style + u"</style></head>\n<body>\n<h1>mvPDA 서버 상태</h1>\n"_s +
+        storeLine(server.database()) + u"<p>"_s + now.toString(u"yyyy-MM-dd hh:mm:ss"_s) +
+        u" 기준, 10초마다 새로 고칩니다.</p>\n"_s + terminalsSection(server) +
+        todaySection(db, store, now) + newestSection(db, store) + downloadsSection(moreDownloads) +
+        u"</body></html>\n"_s;
     return {200, "text/html; charset=utf-8", html.toUtf8(), {}, {}};
 }
 
 // Written anew over the file of the last request: a download of that one still reads the file it
 // opened.
-HttpResponse csvFile(Database& db, const TableSpec& spec, const QString& file) {
+HttpResponse csvFile(Database& db, const TableSpec& spec, const QString& store,
+                     const QString& file) {
     QSaveFile csv(file);
-    if (!csv.open(QIODevice::WriteOnly) || !WriteTableCsv(db, spec, csv) || !csv.commit())
+    if (!csv.open(QIODevice::WriteOnly) || !WriteTableCsv(db, spec, csv, store) || !csv.commit())
         return HttpErrorResponse(500);
     HttpResponse response{200, "text/csv; charset=utf-8", {}, file, {}};
     response.headers << qMakePair(QByteArray("Content-Disposition"),
@@ -167,10 +182,10 @@ void AddStatusPages(HttpRouter& router, Database& db, const Server& server, cons
     router.get(StatusPagePath, page);
     router.get(u"/status"_s, page);
     for (const TableSpec& spec : UploadTables())
-        router.get(TableCsvPath(spec),
-                   [&db, spec, file = QDir(folder).filePath(spec.name + u".csv"_s)] {
-                       return csvFile(db, spec, file);
-                   });
+        router.get(TableCsvPath(spec), [&db, spec, store = server.database().store,
+                                        file = QDir(folder).filePath(spec.name + u".csv"_s)] {
+            return csvFile(db, spec, store, file);
+        });
 }
 
 } // namespace mvpda::server

@@ -16,8 +16,9 @@ std::optional<UploadFrame> FindUploadFrame(const QString& code) {
 
 TableSpec UploadTable(const catalogue::Upload& kind) {
     return {QStringLiteral("up_") + kind.table,
-            QStringList{TerminalKeyColumn} + kind.rowFields() + QStringList{ReceivedAtColumn},
-            QStringList{TerminalKeyColumn} + kind.key,
+            QStringList{TerminalKeyColumn} + kind.rowFields() +
+                QStringList{ReceivedAtColumn, StoreKeyColumn},
+            QStringList{StoreKeyColumn, TerminalKeyColumn} + kind.key,
             {ReceivedAtColumn}};
 }
 

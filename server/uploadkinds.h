@@ -20,9 +20,13 @@ std::optional<UploadFrame> FindUploadFrame(const QString& code);
 // Rows of different terminals never replace each other.
 inline const QString TerminalKeyColumn = QStringLiteral("terminal");
 
+// The store whose server received a stored row. Rows of different stores never replace each
+// other either.
+inline const QString StoreKeyColumn = QStringLiteral("store");
+
 // Where the server keeps the rows of an upload kind: "up_" and the terminal's table, with the
-// terminal first and the time of arrival last; keyed by the terminal and the row's key, with an
-// index on the time of arrival for the newest rows.
+// terminal first, then the row's fields, the time of arrival and the store; keyed by the store,
+// the terminal and the row's key, with an index on the time of arrival for the newest rows.
 TableSpec UploadTable(const catalogue::Upload& kind);
 QList<TableSpec> UploadTables();
 

@@ -19,11 +19,11 @@ namespace mvpda::server {
 // in and when.
 TableSpec UploadLogTable();
 
-// Records the upload of `table` kept in the connection's temporary table "stage_upload" inside
-// the transaction that stores it: a line per terminal its rows carry, or one line for
-// `terminal` with no rows when it holds none.
+// Records the upload of `table` kept in the connection's stage table inside the transaction that
+// stores it: a line per terminal its rows carry, or one line for `terminal` with no rows when it
+// holds none; each for `store`.
 bool RecordStagedUpload(Transaction& transaction, const QString& table, const QString& receivedAt,
-                        const QString& terminal);
+                        const QString& terminal, const QString& store);
 
 // The uploads of one kind from one terminal since a moment.
 struct UploadTally {
@@ -35,9 +35,10 @@ struct UploadTally {
     QString last;
 };
 
-// The tallies since `since` ("yyyy-MM-dd hh:mm:ss"), by kind and terminal, at most `limit`; no
-// value when the log cannot be read.
-std::optional<QList<UploadTally>> UploadTallies(Database& db, const QString& since, int limit);
+// The store's tallies since `since` ("yyyy-MM-dd hh:mm:ss"), by kind and terminal, at most
+// `limit`; no value when the log cannot be read.
+std::optional<QList<UploadTally>> UploadTallies(Database& db, const QString& store,
+                                                const QString& since, int limit);
 
 // A row as it was stored: its kind's table, terminal, time and leading fields.
 struct StoredRow {
@@ -47,8 +48,9 @@ struct StoredRow {
     QStringList fields; // "name=value"
 };
 
-// The `limit` rows stored last, across the kinds, newest first, with up to `fields` leading
-// fields each; no value when a table cannot be read.
-std::optional<QList<StoredRow>> NewestStoredRows(Database& db, int limit, int fields);
+// The `limit` rows of the store stored last, across the kinds, newest first, with up to
+// `fields` leading fields each; no value when a table cannot be read.
+std::optional<QList<StoredRow>> NewestStoredRows(Database& db, const QString& store, int limit,
+                                                 int fields);
 
 } // namespace mvpda::server

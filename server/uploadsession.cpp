@@ -15,6 +15,8 @@ using namespace Qt::StringLiterals;
 
 // Rows kept in memory before they go to the temporary table.
 constexpr qsizetype BatchRows = 500;
+// Rows written by one statement.
+constexpr qsizetype RowsPerStatement = 50;
 // A terminal number is a few digits; what a hostile terminal sends instead is kept short.
 constexpr qsizetype TerminalNumberLength = 32;
 
@@ -33,9 +35,9 @@ std::optional<qint64> rowCount(const QString& data) {
 } // namespace
 
 UploadSession::UploadSession(Database& db, ServerLog log, QString peer, QString terminal,
-                             qint64 rowLimit)
+                             QString store, qint64 rowLimit)
     : db_(db), log_(std::move(log)), peer_(std::move(peer)), terminal_(std::move(terminal)),
-      rowLimit_(rowLimit) {}
+      store_(std::move(store)), rowLimit_(rowLimit) {}
 
 UploadSession::Reply UploadSession::take(const UploadFrame& frame, const QString& data,
                                          int invalidTextField) {
@@ -97,8 +99,8 @@ void UploadSession::open(const catalogue::Upload& kind, std::optional<qint64> an
     batch_.clear();
     stageFailed_ = false;
     dropStage();
-    stageFailed_ = !db_.ExecSql(db_.QyInsert, u"create temp table stage_upload (%1)"_s.arg(
-                                                  sql::Columns(UploadStageColumns(kind))));
+    stageFailed_ = !db_.ExecSql(
+        db_.QyInsert, sql::CreateTemporaryTable(UploadStageTable(kind), sql::Dialect::Of(db_)));
 }
 
 UploadSession::Upload& UploadSession::running(const catalogue::Upload& kind,
@@ -119,22 +121,55 @@ void UploadSession::storeUnfinished(const QString& reason) {
     store(upload, u" without an end frame, cut short by "_s + reason);
 }
 
+// The rows of a batch, each key once: a row sent again replaces the earlier one, as it replaces
+// a row in the stage table.
+QList<QVariantList> UploadSession::lastOfEachKey(const TableSpec& stage) const {
+    QList<qsizetype> keyColumns;
+    for (const QString& column : stage.key)
+        keyColumns << stage.columns.indexOf(column);
+    QHash<QStringList, qsizetype> lastRow;
+    for (qsizetype i = 0; i < batch_.size(); ++i) {
+        QStringList key;
+        for (const qsizetype column : std::as_const(keyColumns))
+            key << batch_.at(i).value(column).toString();
+        lastRow.insert(key, i);
+    }
+    QList<bool> kept(batch_.size(), false);
+    for (const qsizetype row : std::as_const(lastRow))
+        kept[row] = true;
+    QList<QVariantList> rows;
+    for (qsizetype i = 0; i < batch_.size(); ++i)
+        if (kept.at(i))
+            rows << batch_.at(i);
+    return rows;
+}
+
 bool UploadSession::flush() {
     if (batch_.isEmpty() || stageFailed_)
         return !stageFailed_;
-    Transaction batch(db_);
-    const QString insert = sql::Insert(u"temp.stage_upload"_s, UploadStageColumns(*upload_->kind));
-    for (const QVariantList& row : std::as_const(batch_))
-        if (!batch.exec(insert, row))
-            stageFailed_ = true;
+    const sql::Dialect dialect = sql::Dialect::Of(db_);
+    const TableSpec stage = UploadStageTable(*upload_->kind);
+    const QString table = dialect.temporary(stage.name);
+    const QList<QVariantList> rows = lastOfEachKey(stage);
     batch_.clear();
+    // Several rows a statement: a database server is asked once for them.
+    Transaction batch(db_);
+    for (qsizetype first = 0; first < rows.size() && !stageFailed_; first += RowsPerStatement) {
+        const qsizetype count = std::min(RowsPerStatement, rows.size() - first);
+        QVariantList values;
+        for (qsizetype i = first; i < first + count; ++i)
+            values += rows.at(i);
+        if (!batch.exec(sql::UpsertValues(table, stage.columns, stage.key, dialect, count), values))
+            stageFailed_ = true;
+    }
     if (!batch.commit())
         stageFailed_ = true;
     return !stageFailed_;
 }
 
 void UploadSession::dropStage() {
-    db_.ExecSql(db_.QyInsert, u"drop table if exists temp.stage_upload"_s);
+    db_.ExecSql(db_.QyInsert,
+                u"drop table if exists "_s + sql::Dialect::Of(db_).temporary(u"stage_upload"_s));
 }
 
 bool UploadSession::store(const Upload& upload, const QString& note) {
@@ -145,7 +180,8 @@ bool UploadSession::store(const Upload& upload, const QString& note) {
         return false;
     }
     const bool stored =
-        flush() && StoreStagedUpload(db_, *upload.kind, QDateTime::currentDateTime(), terminal_);
+        flush() &&
+        StoreStagedUpload(db_, *upload.kind, QDateTime::currentDateTime(), terminal_, store_);
     dropStage();
     if (!stored) {
         log_(u"%1 could not store %2 (%3)%4; not acknowledged"_s.arg(peer_, kind,

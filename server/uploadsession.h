@@ -21,8 +21,10 @@ namespace mvpda::server {
 // got. An upload with text that is not UTF-8 is not stored and not acknowledged.
 class UploadSession {
 public:
-    // `terminal` keys the rows of the kinds that carry no terminal number.
-    UploadSession(Database& db, ServerLog log, QString peer, QString terminal, qint64 rowLimit);
+    // `terminal` keys the rows of the kinds that carry no terminal number; every row stored
+    // carries `store`.
+    UploadSession(Database& db, ServerLog log, QString peer, QString terminal, QString store,
+                  qint64 rowLimit);
 
     struct Reply {
         std::optional<QByteArray> ack; // to send to the terminal
@@ -49,6 +51,7 @@ private:
     void open(const catalogue::Upload& kind, std::optional<qint64> announced);
     void storeUnfinished(const QString& reason);
     bool store(const Upload& upload, const QString& note);
+    QList<QVariantList> lastOfEachKey(const TableSpec& stage) const;
     bool flush();
     void dropStage();
     QVariantList rowValues(const catalogue::Upload& kind, const QString& data);
@@ -57,6 +60,7 @@ private:
     ServerLog log_;
     QString peer_;
     QString terminal_;
+    QString store_;
     QString terminalNumber_;
     qint64 rowLimit_;
     std::optional<Upload> upload_;

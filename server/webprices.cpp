@@ -48,8 +48,8 @@ QList<QStringList> FindWebPrices(Database& db, const WebPriceQuery& query) {
     const QString statement =
         sql::Select(prices.fields, prices.serverTable) +
         QStringLiteral(" where %1 = ? and (? = '' or ad_si_do = ?) and (? = '' or shop_size = ?) "
-                       "order by rowid")
-            .arg(prices.serverKey);
+                       "order by %2")
+            .arg(prices.serverKey, sql::Dialect::Of(db).rowOrder());
     QList<QStringList> rows;
     if (!db.OpenQuery(db.QySelect, statement,
                       {query.itemCd, query.area, query.area, query.sizeRange, query.sizeRange}))

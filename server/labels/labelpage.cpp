@@ -16,15 +16,16 @@ HttpResponse textPage(int status, const QString& text) {
     return {status, "text/plain; charset=utf-8", text.toUtf8() + '\n', {}, {}};
 }
 
-HttpResponse labelSheet(Database& db, const QString& file, const ServerLog& log) {
-    if (CountLabelRequests(db).value_or(-1) == 0)
+HttpResponse labelSheet(Database& db, const QString& store, const QString& file,
+                        const ServerLog& log) {
+    if (CountLabelRequests(db, store).value_or(-1) == 0)
         return textPage(404, u"받은 바코드 인쇄 요청이 없습니다. 단말기에서 인쇄 요청을 보낸 뒤 "
                              u"다시 여세요."_s);
     QString error;
     // Written anew over the file of the last request: a download of that one still reads the
     // file it opened.
     const std::optional<SheetSummary> sheet =
-        WriteLabelSheet(db, file, QDateTime::currentDateTime(), error);
+        WriteLabelSheet(db, file, QDateTime::currentDateTime(), error, store);
     if (!sheet) {
         log(u"label sheet not made: "_s + error);
         return textPage(500, u"라벨을 만들지 못했습니다. 서버 기록을 확인하세요."_s);
@@ -37,10 +38,12 @@ HttpResponse labelSheet(Database& db, const QString& file, const ServerLog& log)
 
 } // namespace
 
-void AddLabelSheetPage(HttpRouter& router, Database& db, const QString& folder, ServerLog log) {
+void AddLabelSheetPage(HttpRouter& router, Database& db, const QString& folder, ServerLog log,
+                       const QString& store) {
     const QString file = QDir(folder).filePath(u"labels.pdf"_s);
-    router.get(LabelSheetPath,
-               [&db, file, log = std::move(log)] { return labelSheet(db, file, log); });
+    router.get(LabelSheetPath, [&db, store, file, log = std::move(log)] {
+        return labelSheet(db, store, file, log);
+    });
 }
 
 } // namespace mvpda::server::labels

@@ -26,8 +26,9 @@ bool hasKoreanFont() {
 } // namespace
 
 std::optional<SheetSummary> WriteLabelSheet(Database& db, const QString& pdfFile,
-                                            const QDateTime& now, QString& error) {
-    const std::optional<qint64> requested = CountLabelRequests(db);
+                                            const QDateTime& now, QString& error,
+                                            const QString& store) {
+    const std::optional<qint64> requested = CountLabelRequests(db, store);
     if (!requested) {
         error = u"cannot read the barcode print requests"_s;
         return std::nullopt;
@@ -64,7 +65,7 @@ std::optional<SheetSummary> WriteLabelSheet(Database& db, const QString& pdfFile
     LabelPainter labels(painter, LabelFontFamily);
     SheetSummary summary;
     bool pageAdded = true;
-    const bool read = ReadShelfLabels(db, now, [&](const ShelfLabel& label) {
+    const bool read = ReadShelfLabels(db, store, now, [&](const ShelfLabel& label) {
         const int onPage = int(summary.labels % stock.perPage());
         if (summary.labels > 0 && onPage == 0)
             pageAdded = writer.newPage();

@@ -21,11 +21,12 @@ struct SheetSummary {
     QStringList warnings; // one line per label that lacks something
 };
 
-// Writes the received barcode print requests as an A4 PDF of shelf labels (LabelStock), one
-// label per distinct item, promotions as they stand at `now`. No value, with the reason in
+// Writes the barcode print requests the store received as an A4 PDF of shelf labels (LabelStock),
+// one label per distinct item, promotions as they stand at `now`. No value, with the reason in
 // `error` and no file written, when there is no request, the tables cannot be read, the font is
 // missing or the file cannot be written. Needs a QGuiApplication.
 std::optional<SheetSummary> WriteLabelSheet(Database& db, const QString& pdfFile,
-                                            const QDateTime& now, QString& error);
+                                            const QDateTime& now, QString& error,
+                                            const QString& store = {});
 
 } // namespace mvpda::server::labels

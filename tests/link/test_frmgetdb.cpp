@@ -6,6 +6,7 @@
 #include "shell/frmmain.h"
 #include "shell/screens.h"
 #include "support/scriptedpeer.h"
+#include "support/servertestdb.h"
 #include "support/snapshot.h"
 #include "support/testdevice.h"
 #include "support/uidriver.h"
@@ -178,13 +179,14 @@ private Q_SLOTS:
     }
 
     void everyMasterArrivesFromThePcServer() {
-        QTemporaryDir serverDir;
+        const ServerTestDatabase serverDatabase;
+        QVERIFY2(serverDatabase.isValid(), qPrintable(serverDatabase.error()));
         Database serverDb(QStringLiteral("pc"), nullptr);
-        serverDb.setFile(serverDir.filePath(QStringLiteral("server.db")));
+        server::OpenServerDatabase(serverDb, serverDatabase.target());
         QVERIFY(server::CreateServerSchema(serverDb));
         QCOMPARE(server::LoadDemoData(serverDb, 40, QDate::currentDate()),
                  server::DemoLoad::Loaded);
-        server::Server pc(serverDir.filePath(QStringLiteral("server.db")), [](const QString&) {});
+        server::Server pc(serverDatabase.target(), [](const QString&) {});
         QVERIFY(pc.listen(QHostAddress::LocalHost, 0));
         start(pc.port(), false);
 

@@ -6,6 +6,7 @@
 #include "shell/dialogs.h"
 #include "shell/frmmain.h"
 #include "shell/screens.h"
+#include "support/servertestdb.h"
 #include "support/testdevice.h"
 #include "support/testsql.h"
 #include "support/uidriver.h"
@@ -30,13 +31,14 @@ class TestCarcassStockEndToEnd : public QObject {
 
 private Q_SLOTS:
     void countsArriveAtThePcServerOnce() {
-        QTemporaryDir serverDir;
+        const ServerTestDatabase serverDatabase;
+        QVERIFY2(serverDatabase.isValid(), qPrintable(serverDatabase.error()));
         Database serverDb(u"pc"_s, Database::Logger());
-        serverDb.setFile(serverDir.filePath(u"server.db"_s));
+        server::OpenServerDatabase(serverDb, serverDatabase.target());
         QVERIFY(server::CreateServerSchema(serverDb));
         QCOMPARE(server::LoadDemoData(serverDb, 40, QDate::currentDate()),
                  server::DemoLoad::Loaded);
-        server::Server pc(serverDir.filePath(u"server.db"_s), [](const QString&) {});
+        server::Server pc(serverDatabase.target(), [](const QString&) {});
         QVERIFY(pc.listen(QHostAddress::LocalHost, 0));
 
         QVERIFY(

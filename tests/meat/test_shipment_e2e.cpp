@@ -6,6 +6,7 @@
 #include "shell/dialogs.h"
 #include "shell/frmmain.h"
 #include "shell/screens.h"
+#include "support/servertestdb.h"
 #include "support/testdevice.h"
 #include "support/testsql.h"
 #include "support/uidriver.h"
@@ -42,13 +43,14 @@ class TestShipmentEndToEnd : public QObject {
 
 private Q_SLOTS:
     void shipmentsArriveAtThePcServer() {
-        QTemporaryDir serverDir;
+        const ServerTestDatabase serverDatabase;
+        QVERIFY2(serverDatabase.isValid(), qPrintable(serverDatabase.error()));
         Database serverDb(QStringLiteral("pc"), Database::Logger());
-        serverDb.setFile(serverDir.filePath(QStringLiteral("server.db")));
+        server::OpenServerDatabase(serverDb, serverDatabase.target());
         QVERIFY(server::CreateServerSchema(serverDb));
         QCOMPARE(server::LoadDemoData(serverDb, 40, QDate::currentDate()),
                  server::DemoLoad::Loaded);
-        server::Server pc(serverDir.filePath(QStringLiteral("server.db")), [](const QString&) {});
+        server::Server pc(serverDatabase.target(), [](const QString&) {});
         QVERIFY(pc.listen(QHostAddress::LocalHost, 0));
 
         QVERIFY(device.writeSettings({{"srv_port", QString::number(pc.port())},

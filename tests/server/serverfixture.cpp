@@ -17,17 +17,28 @@ QString nextConnectionName() {
 
 } // namespace
 
-ServerFixture::ServerFixture(server::ServerPolicy policy)
-    : db_(nextConnectionName(), [this](const QString& statement) {
+ServerFixture::ServerFixture(server::ServerPolicy policy, const QString& store)
+    : ServerFixture(std::make_shared<ServerTestDatabase>(), store, false, std::move(policy)) {}
+
+ServerFixture::ServerFixture(const ServerFixture& first, const QString& store, bool storeMasters)
+    : ServerFixture(first.database_, store, storeMasters, {}) {}
+
+ServerFixture::ServerFixture(std::shared_ptr<ServerTestDatabase> database, const QString& store,
+                             bool storeMasters, server::ServerPolicy policy)
+    : database_(std::move(database)), target_(database_->target(store)),
+      db_(nextConnectionName(), [this](const QString& statement) {
           const QMutexLocker lock(&logMutex_);
           log_ << QStringLiteral("statement failed: ") + statement;
           return true;
       }) {
-    db_.setFile(databaseFile());
-    if (!server::CreateServerSchema(db_))
+    target_.storeMasters = storeMasters;
+    if (!database_->isValid())
+        qFatal("no database for the server: %s", qPrintable(database_->error()));
+    server::OpenServerDatabase(db_, target_);
+    if (!server::CreateServerSchema(db_, target_))
         qFatal("cannot create the server schema");
     server_ = std::make_unique<server::Server>(
-        databaseFile(),
+        target_,
         [this](const QString& line) {
             const QMutexLocker lock(&logMutex_);
             log_ << line;
@@ -64,12 +75,14 @@ qint64 ServerFixture::count(const QString& table, const QString& condition) {
 }
 
 QList<QStringList> ServerFixture::rows(const QString& table, const QStringList& columns) {
+    const server::sql::Dialect dialect = server::sql::Dialect::Of(db_);
     QStringList selected;
     for (const QString& column : columns)
-        selected << QStringLiteral("ifnull(%1, '<null>')").arg(column);
+        selected << QStringLiteral("coalesce(%1, '<null>')").arg(dialect.asText(column));
     QList<QStringList> result;
-    if (!db_.OpenQuery(db_.QySelect, QStringLiteral("select %1 from %2 order by rowid")
-                                         .arg(selected.join(QStringLiteral(", ")), table)))
+    if (!db_.OpenQuery(db_.QySelect,
+                       QStringLiteral("select %1 from %2 order by %3")
+                           .arg(selected.join(QStringLiteral(", ")), table, dialect.rowOrder())))
         return result;
     while (db_.QySelect.next()) {
         QStringList row;
@@ -84,7 +97,9 @@ QList<QStringList> ServerFixture::rows(const QString& table, const QStringList& 
 void ServerFixture::insert(const QString& table, const QList<QStringList>& rows) {
     const QStringList columns = server::DataTableColumns(table);
     for (const QStringList& row : rows)
-        if (!db_.ExecSql(db_.QyInsert, server::sql::Insert(table, columns.mid(0, row.size())),
+        if (!db_.ExecSql(db_.QyInsert,
+                         server::sql::Insert(table, columns.mid(0, row.size()),
+                                             server::sql::Dialect::Of(db_)),
                          QVariantList(row.begin(), row.end())))
             qFatal("cannot insert into %s", qPrintable(table));
 }

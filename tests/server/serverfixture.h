@@ -3,6 +3,7 @@
 #include "core/database.h"
 #include "link/base/frame.h"
 #include "server/server.h"
+#include "support/servertestdb.h"
 
 #include <QMutex>
 #include <QTcpSocket>
@@ -10,14 +11,24 @@
 
 #include <functional>
 
-// A server on a fresh database in a temporary folder, listening on a free loopback port. The
-// fixture reads and fills the database through a connection of its own.
+// A server on a fresh database (a file in a temporary folder, or on the test runs on PostgreSQL a
+// database of their server), listening on a free loopback port. The fixture reads and fills the
+// database through a connection of its own. A second fixture may serve another store on the same
+// database.
 class ServerFixture {
 public:
-    explicit ServerFixture(mvpda::server::ServerPolicy policy = {});
+    explicit ServerFixture(mvpda::server::ServerPolicy policy = {}, const QString& store = {});
+    // The server of `store` on the database of `first`, with masters of its own on PostgreSQL
+    // when `storeMasters` is set.
+    ServerFixture(const ServerFixture& first, const QString& store, bool storeMasters = false);
 
     mvpda::Database& db() { return db_; }
-    QString databaseFile() const { return dir_.filePath(QStringLiteral("server.db")); }
+    // The SQLite file; empty on PostgreSQL.
+    QString databaseFile() const { return database_->file(); }
+    const mvpda::server::ServerDatabase& target() const { return target_; }
+    // What the server's command line names the database by: the file or the URL.
+    QString databaseArgument() const { return target_.location.describe(); }
+    bool onPostgres() const { return database_->isPostgres(); }
     mvpda::server::Server& server() { return *server_; }
     quint16 port() const { return server_->port(); }
     bool logHas(const QString& text) const;
@@ -33,7 +44,11 @@ public:
     void insert(const QString& table, const QList<QStringList>& rows);
 
 private:
-    QTemporaryDir dir_;
+    ServerFixture(std::shared_ptr<ServerTestDatabase> database, const QString& store,
+                  bool storeMasters, mvpda::server::ServerPolicy policy);
+
+    std::shared_ptr<ServerTestDatabase> database_;
+    mvpda::server::ServerDatabase target_;
     mutable QMutex logMutex_; // the connections log from their own threads
     QStringList log_;
     mvpda::Database db_;

@@ -8,12 +8,13 @@
 using namespace mvpda;
 using namespace Qt::StringLiterals;
 
-StatusSite::StatusSite()
-    : pagesDb_(u"status-pages"_s, [this](const QString& statement) {
+StatusSite::StatusSite(const QString& store)
+    : server_(server::ServerPolicy(), store),
+      pagesDb_(u"status-pages"_s, [this](const QString& statement) {
           httpLog_ << u"statement failed: "_s + statement;
           return true;
       }) {
-    pagesDb_.setFile(server_.databaseFile(), u"QSQLITE_OPEN_READONLY"_s);
+    server::OpenServerDatabase(pagesDb_, server_.target(), u"QSQLITE_OPEN_READONLY"_s);
     server::HttpRouter router;
     server::AddStatusPages(router, pagesDb_, server_.server(), files_.path());
     http_ = std::make_unique<server::HttpServer>(

@@ -15,7 +15,8 @@
 // through a read-only connection of their own, as the server program's pages do.
 class StatusSite {
 public:
-    StatusSite();
+    // The pages of the server of `store`.
+    explicit StatusSite(const QString& store = {});
 
     ServerFixture& server() { return server_; }
     mvpda::Database& pagesDb() { return pagesDb_; }

@@ -84,7 +84,8 @@ void insertRequests(ServerFixture& server, const QStringList& codes) {
     for (const QString& code : codes)
         QVERIFY(server.db().ExecSql(
             server.db().QyInsert,
-            u"insert into up_tt_barprint (terminal, item_cd, received_at) values (?, ?, ?)"_s,
+            u"insert into up_tt_barprint (store, terminal, item_cd, received_at) "
+            u"values ('', ?, ?, ?)"_s,
             {u"127.0.0.1"_s, code, u"2026-06-15 09:00:00"_s}));
 }
 
@@ -303,8 +304,8 @@ private Q_SLOTS:
         QCOMPARE(server::LoadDemoData(server.db(), 0, Noon.date()), server::DemoLoad::Loaded);
         for (int i = 0; i < codes.size(); ++i)
             QVERIFY(server.db().ExecSql(server.db().QyInsert,
-                                        u"insert into up_tt_barprint (terminal, item_cd) "
-                                        u"values (?, ?)"_s,
+                                        u"insert into up_tt_barprint (store, terminal, item_cd) "
+                                        u"values ('', ?, ?)"_s,
                                         {u"127.0.0.%1"_s.arg(i + 1), codes.at(i)}));
         QTemporaryDir out;
         const QString pdf = out.filePath(u"labels.pdf"_s);
@@ -319,8 +320,8 @@ private Q_SLOTS:
         ServerFixture server;
         QTemporaryDir out;
         const QString pdf = out.filePath(u"labels.pdf"_s);
-        const QStringList arguments = {u"labels"_s, u"--db"_s, server.databaseFile(), u"--out"_s,
-                                       pdf};
+        const QStringList arguments = {u"labels"_s, u"--db"_s, server.databaseArgument(),
+                                       u"--out"_s, pdf};
         QByteArray errors;
         QVERIFY(!run(QStringLiteral(MVPDA_SERVER_EXECUTABLE), arguments, &errors));
         QVERIFY2(errors.contains("no barcode print requests"), errors.constData());
@@ -339,7 +340,7 @@ private Q_SLOTS:
         QVERIFY2(errors.contains("no database"), errors.constData());
         QVERIFY(!QFile::exists(missing));
         QVERIFY(!run(QStringLiteral(MVPDA_SERVER_EXECUTABLE),
-                     {u"labels"_s, u"--db"_s, server.databaseFile()}, &errors));
+                     {u"labels"_s, u"--db"_s, server.databaseArgument()}, &errors));
         QVERIFY2(errors.contains("labels wants --out"), errors.constData());
     }
 };

@@ -80,6 +80,76 @@ private Q_SLOTS:
             QCOMPARE(options->demoItems, items);
     }
 
+    void databaseAndStoreOptions_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QString>("database"); // as the log names it
+        QTest::addColumn<QString>("store");
+        QTest::addColumn<QString>("masterSchema");
+        QTest::newRow("a store's file") << QStringList{u"--db"_s, u"/tmp/s.db"_s} << true
+                                        << u"/tmp/s.db"_s << QString() << QString();
+        QTest::newRow("central, shared masters")
+            << QStringList{u"--db"_s, u"postgresql://mvpda@db:5432/chain"_s, u"--store"_s,
+                           u"0001"_s}
+            << true << u"postgresql://mvpda@db:5432/chain"_s << u"0001"_s << QString();
+        QTest::newRow("central, the store's own masters")
+            << QStringList{u"--db"_s,      u"postgresql://mvpda@db/chain"_s,
+                           u"--store"_s,   u"Gn01"_s,
+                           u"--masters"_s, u"store"_s}
+            << true << u"postgresql://mvpda@db:5432/chain"_s << u"Gn01"_s << u"store_gn01"_s;
+        QTest::newRow("own masters without a store")
+            << QStringList{u"--db"_s, u"postgresql://mvpda@db/chain"_s, u"--masters"_s, u"store"_s}
+            << false << QString() << QString() << QString();
+        QTest::newRow("own masters on a file")
+            << QStringList{u"--store"_s, u"0001"_s, u"--masters"_s, u"store"_s} << false
+            << QString() << QString() << QString();
+        QTest::newRow("masters neither") << QStringList{u"--masters"_s, u"mine"_s} << false
+                                         << QString() << QString() << QString();
+        QTest::newRow("store code with a quote") << QStringList{u"--store"_s, u"01'; drop"_s}
+                                                 << false << QString() << QString() << QString();
+        QTest::newRow("password on the command line")
+            << QStringList{u"--db"_s, u"postgresql://mvpda:pw@db/chain"_s} << false << QString()
+            << QString() << QString();
+        QTest::newRow("migrate") << QStringList{u"migrate"_s,
+                                                u"--from"_s,
+                                                u"/tmp/s.db"_s,
+                                                u"--to"_s,
+                                                u"postgresql://mvpda@db/chain"_s,
+                                                u"--store"_s,
+                                                u"0001"_s}
+                                 << true << u"postgresql://mvpda@db:5432/chain"_s << u"0001"_s
+                                 << QString();
+        QTest::newRow("migrate without a store")
+            << QStringList{u"migrate"_s, u"--from"_s, u"/tmp/s.db"_s, u"--to"_s,
+                           u"postgresql://mvpda@db/chain"_s}
+            << false << QString() << QString() << QString();
+        QTest::newRow("migrate into a file")
+            << QStringList{u"migrate"_s,   u"--from"_s,  u"/tmp/s.db"_s, u"--to"_s,
+                           u"/tmp/t.db"_s, u"--store"_s, u"0001"_s}
+            << false << QString() << QString() << QString();
+        QTest::newRow("backup of a central database")
+            << QStringList{u"backup"_s, u"--db"_s, u"postgresql://mvpda@db/chain"_s, u"--out"_s,
+                           u"/tmp/b.db"_s}
+            << false << QString() << QString() << QString();
+    }
+    void databaseAndStoreOptions() {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, valid);
+        QFETCH(QString, database);
+        QFETCH(QString, store);
+        QFETCH(QString, masterSchema);
+        QString error;
+        const auto options = server::ReadOptions(QStringList{u"mvpda-server"_s} + arguments, error);
+        QCOMPARE(options.has_value(), valid);
+        QCOMPARE(error.isEmpty(), valid);
+        QVERIFY2(!error.contains(u"pw"_s), qPrintable(error));
+        if (!valid)
+            return;
+        QCOMPARE(options->database.location.describe(), database);
+        QCOMPARE(options->database.store, store);
+        QCOMPARE(options->database.masterSchema(), masterSchema);
+    }
+
     void accessAndLimitOptions_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<bool>("valid");
@@ -209,8 +279,9 @@ private Q_SLOTS:
         QVERIFY(!server::CanWrite(readOnly));
     }
 
-    // Upload tables of the layout without the terminal keep their rows.
-    void earlierUploadTablesGetTheTerminal() {
+    // Upload tables of the layouts without the terminal or the store keep their rows, which
+    // then carry the server's store.
+    void earlierUploadTablesGetTheTerminalAndStore() {
         QTemporaryDir dir;
         Database db(u"earlier"_s, Database::Logger());
         db.setFile(dir.filePath(u"server.db"_s));
@@ -224,9 +295,14 @@ private Q_SLOTS:
               "null, prod_no text not null, received_at text, primary key (sale_dt, cust_cd, "
               "prod_no))"_s,
               u"insert into up_co_sale values ('0021', '2026-03-02', '200101', 'PR1', "
-              "'2026-03-02 10:00:00')"_s})
+              "'2026-03-02 10:00:00')"_s,
+              u"create table upload_log (terminal text, kind text, row_cnt double, received_at "
+              "text)"_s,
+              u"insert into upload_log values ('0021', 'co_sale', 1, '2026-03-02 10:00:00')"_s})
             QVERIFY2(db.ExecSql(db.QyInsert, sql), qPrintable(sql));
-        QVERIFY(server::CreateServerSchema(db));
+        server::ServerDatabase target = server::SqliteServer(dir.filePath(u"server.db"_s));
+        target.store = u"0007"_s;
+        QVERIFY(server::CreateServerSchema(db, target));
         const auto rows = [&](const QString& sql) {
             QStringList out;
             for (const QSqlRecord& r : db.SelectRecords(sql).value_or(QList<QSqlRecord>()))
@@ -234,13 +310,16 @@ private Q_SLOTS:
             return out;
         };
         QCOMPARE(rows(u"select terminal, buy_cnt from up_tt_buy"_s), QStringList{u"|3"_s});
+        QCOMPARE(rows(u"select store, count(*) from up_tt_buy"_s), QStringList{u"0007|1"_s});
+        QCOMPARE(rows(u"select store, terminal from upload_log"_s), QStringList{u"0007|0021"_s});
         QCOMPARE(rows(u"select terminal, prod_no from up_co_sale"_s), QStringList{u"0021|PR1"_s});
         QVERIFY(db.ColumnNames(u"up_tt_buy"_s).contains(u"new_item_fg"_s));
-        QVERIFY(!db.TableExists(u"up_tt_buy_before_terminal"_s));
+        QVERIFY(!db.TableExists(u"up_tt_buy_before_store"_s));
         // Another terminal's row of the same key is kept beside it.
         QVERIFY(db.ExecSql(db.QyInsert,
-                           u"insert into up_tt_buy (terminal, buy_dt, com_cd, item_cd, buy_cnt) "
-                           "values ('10.0.0.9', '2026-03-02', '000101', '8801', 5)"_s));
+                           u"insert into up_tt_buy (store, terminal, buy_dt, com_cd, item_cd, "
+                           "buy_cnt) values ('0007', '10.0.0.9', '2026-03-02', '000101', '8801', "
+                           "5)"_s));
         QCOMPARE(rows(u"select count(*), sum(buy_cnt) from up_tt_buy"_s), QStringList{u"2|8"_s});
     }
 

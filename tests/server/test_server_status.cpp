@@ -117,6 +117,33 @@ private Q_SLOTS:
                              u"출고 (생산전표)|08|sale_dt=2026-12-15, cust_cd=K01, prod_no=P1"_s}));
     }
 
+    // On a database several stores share, a store's page names it and shows its uploads only.
+    void pageShowsItsOwnStoreOnly() {
+        StatusSite site(u"0003"_s);
+        ServerFixture otherStore(site.server(), u"0004"_s);
+        TerminalClient ours(site.server().port());
+        TerminalClient theirs(otherStore.port());
+        QVERIFY(site.upload(ours, purchases(), {purchase(u"880001"_s)}));
+        theirs.send(purchases().start, u"2"_s);
+        theirs.sendRow(purchases().row, purchase(u"990001"_s));
+        theirs.sendRow(purchases().row, purchase(u"990002"_s));
+        theirs.send(purchases().end, purchases().end);
+        QVERIFY(otherStore.waitForLog(u"stored purchases: 2 rows"_s));
+
+        const QString html = page(site, network);
+        QVERIFY2(html.contains(u"매장 코드 <b>0003</b> · 데이터베이스 "_s +
+                               site.server().databaseArgument().toHtmlEscaped()),
+                 qPrintable(html));
+        Rows today;
+        for (const QStringList& row : TableRows(html, u"today"_s))
+            today << row.mid(0, 4);
+        QCOMPARE(today, (Rows{{u"매입"_s, u"127.0.0.1"_s, u"1"_s, u"1"_s}}));
+        QCOMPARE(TableRows(html, u"recent"_s).size(), 1);
+        const QString csv =
+            QString::fromUtf8(Fetch(network, site.url(u"/export/up_tt_buy.csv"_s)).body);
+        QVERIFY2(csv.contains(u"880001"_s) && !csv.contains(u"990001"_s), qPrintable(csv));
+    }
+
     void connectedTerminalsAreListedUntilTheyLeave() {
         StatusSite site;
         const auto listed = [&] {
@@ -204,7 +231,7 @@ private Q_SLOTS:
     void labelSheetIsMadeOnRequest() {
         ServerFixture fixture;
         Database db(u"label-page"_s, [](const QString&) { return true; });
-        db.setFile(fixture.databaseFile(), u"QSQLITE_OPEN_READONLY"_s);
+        server::OpenServerDatabase(db, fixture.target(), u"QSQLITE_OPEN_READONLY"_s);
         QTemporaryDir folder;
         QStringList log;
         server::HttpRouter router;

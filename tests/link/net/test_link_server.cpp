@@ -6,6 +6,7 @@
 #include "server/demodata.h"
 #include "server/schema.h"
 #include "server/server.h"
+#include "support/servertestdb.h"
 #include "terminal/schema.h"
 
 #include <QDate>
@@ -21,6 +22,7 @@ class TestLinkServer : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
     EventLog log;
+    ServerTestDatabase serverDatabase;
     std::unique_ptr<Database> serverDb;
     std::unique_ptr<server::Server> pc;
     std::unique_ptr<Database> db;
@@ -34,13 +36,13 @@ class TestLinkServer : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         log.setFolder(dir.path());
+        QVERIFY2(serverDatabase.isValid(), qPrintable(serverDatabase.error()));
         serverDb = std::make_unique<Database>(QStringLiteral("pc"), nullptr);
-        serverDb->setFile(dir.filePath(QStringLiteral("server.db")));
+        server::OpenServerDatabase(*serverDb, serverDatabase.target());
         QVERIFY(server::CreateServerSchema(*serverDb));
         QCOMPARE(server::LoadDemoData(*serverDb, 40, QDate::currentDate()),
                  server::DemoLoad::Loaded);
-        pc = std::make_unique<server::Server>(dir.filePath(QStringLiteral("server.db")),
-                                              [](const QString&) {});
+        pc = std::make_unique<server::Server>(serverDatabase.target(), [](const QString&) {});
         QVERIFY(pc->listen(QHostAddress::LocalHost, 0));
 
         const Database::Logger logger = [this](const QString& text) { return log.write(text); };
