@@ -6,45 +6,83 @@
 #   ./bench/run.sh start           the terminal's start to its main menu
 #   ./bench/run.sh load            50 terminals downloading and uploading at once, and the waits of
 #                                  another terminal's look-ups meanwhile
+#   ./bench/run.sh load-pg         the same against two stores' servers on one PostgreSQL database,
+#                                  the terminals taking turns at them; figures named pg2_…, the
+#                                  worse server's
 #   ./bench/run.sh all             all of them
 #   ./bench/run.sh compare BASE [BENCH]
 #                                  the same (default: all) on this tree and on commit BASE, taking
 #                                  turns, and each figure side by side with its ratio BASE / this
-# BENCH_ARGS passes options to the load benchmark (BENCH_ARGS="--terminals 10").
+# BENCH_ARGS passes options to the load benchmarks (BENCH_ARGS="--terminals 10"). BENCH_BUILD names
+# the build folder inside the tree (default build/release, the release preset's);
+# CMAKE_BUILD_PARALLEL_LEVEL bounds the build's jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-benches=(download scan start load)
+benches=(download scan start load load-pg)
 usage() {
-  echo "usage: $0 download|scan|start|load|all" >&2
-  echo "       $0 compare BASE [download|scan|start|load|all]" >&2
+  echo "usage: $0 download|scan|start|load|load-pg|all" >&2
+  echo "       $0 compare BASE [download|scan|start|load|load-pg|all]" >&2
   exit 2
 }
 
+build_dir="${BENCH_BUILD:-build/release}"
 work="$(mktemp -d)"
 server_pid=""
+server_pids=()
+postgres=""
 worktree=""
 stop_server() {
-  if [ -n "$server_pid" ]; then
-    kill "$server_pid" 2>/dev/null || true
-    wait "$server_pid" 2>/dev/null || true
-    server_pid=""
+  local pid
+  for pid in "${server_pids[@]}"; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  server_pids=()
+  server_pid=""
+}
+# A throw-away PostgreSQL server, in a folder of its own that its system user may enter; sets
+# postgres (the folder) and postgres_url (its admin URL).
+start_postgres() {
+  postgres="$(mktemp -d)"
+  tests/support/postgres.sh start "$postgres" >&2
+  postgres_url="$(cat "$postgres/url")"
+}
+stop_postgres() {
+  if [ -n "$postgres" ]; then
+    tests/support/postgres.sh stop "$postgres" >&2 || true
+    rm -rf "$postgres"
+    postgres=""
   fi
 }
 cleanup() {
   stop_server
+  stop_postgres
   [ -n "$worktree" ] && git worktree remove --force "$worktree" >/dev/null 2>&1
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-# build TREE: the release build of the programs the benchmarks need, in TREE/build/release. A
-# program that TREE does not have yet (an older commit) is left out; its figures are missing.
+# build TREE BENCH…: the release build of the programs the benchmarks need, in TREE/$build_dir.
+# A program that TREE does not have yet (an older commit) is left out; its figures are missing.
 build() {
-  local tree="$1"
-  (cd "$tree" && cmake --preset release >/dev/null)
-  for target in mvpda mvpda-server bench_download bench_scan bench_start bench_load; do
-    cmake --build "$tree/build/release" --target "$target" >&2 ||
+  local tree="$1" bench targets=()
+  shift
+  if [ "$build_dir" = build/release ]; then
+    (cd "$tree" && cmake --preset release >/dev/null)
+  else
+    (cd "$tree" && cmake --preset release -B "$build_dir" >/dev/null)
+  fi
+  for bench in "$@"; do
+    case "$bench" in
+    download) targets+=(mvpda-server bench_download) ;;
+    scan) targets+=(mvpda-server bench_scan) ;;
+    start) targets+=(mvpda bench_start) ;;
+    load | load-pg) targets+=(mvpda-server bench_load) ;;
+    esac
+  done
+  for target in $(printf '%s\n' "${targets[@]}" | sort -u); do
+    cmake --build "$tree/$build_dir" --target "$target" >&2 ||
       echo "$tree: no $target" >&2
   done
 }
@@ -54,11 +92,18 @@ build() {
 start_server() {
   local tree="$1" items="$2"
   server_db="$work/server-$RANDOM.db"
-  local log="$server_db.log"
+  launch_server "$tree" "$server_db.log" --demo --items "$items" --db "$server_db"
+}
+
+# launch_server TREE LOG OPTION…: a PC server with these options on a free port, its output in
+# LOG; sets server_pid and port once it listens.
+launch_server() {
+  local tree="$1" log="$2"
+  shift 2
   # Port 0: the server takes a free port and names it in its "listening on" line.
-  "$tree/build/release/server/mvpda-server" --demo --items "$items" --db "$server_db" \
-    --listen 127.0.0.1:0 --http off >"$log" 2>&1 &
+  "$tree/$build_dir/server/mvpda-server" "$@" --listen 127.0.0.1:0 --http off >"$log" 2>&1 &
   server_pid=$!
+  server_pids+=("$server_pid")
   port=""
   for _ in $(seq 600); do
     port="$(sed -n 's/.*listening on .*:\([0-9][0-9]*\)$/\1/p' "$log")"
@@ -74,9 +119,22 @@ start_server() {
   return 1
 }
 
+# server_trouble LOG…: the lines of the servers' and PostgreSQL's logs that tell of failed
+# statements or errors, on stderr.
+server_trouble() {
+  local log lines
+  for log in "$@"; do
+    [ -f "$log" ] || continue
+    lines="$(grep -i 'failed\|error\|deadlock\|fatal\|panic' "$log" || true)"
+    [ -n "$lines" ] || continue
+    echo "$(basename "$log"): $(wc -l <<<"$lines") line(s) of trouble, the first:" >&2
+    head -n 20 <<<"$lines" >&2
+  done
+}
+
 # run_bench TREE BENCH: the figures of one benchmark on the build of TREE.
 run_bench() {
-  local tree="$1" bin="$1/build/release"
+  local tree="$1" bin="$1/$build_dir"
   case "$2" in
   download)
     [ -x "$bin/bench/bench_download" ] || return 0
@@ -99,6 +157,26 @@ run_bench() {
     "$bin/bench/bench_load" --port "$port" --server-pid "$server_pid" \
       --server-db "$server_db" ${BENCH_ARGS:-} || true
     ;;
+  load-pg)
+    # A benchmark that cannot take several servers yet (an older commit) has no figures here.
+    [ -x "$bin/bench/bench_load" ] || return 0
+    "$bin/bench/bench_load" --help 2>/dev/null | grep -- --stores >/dev/null || return 0
+    start_postgres
+    local db="${postgres_url%/*}/bench" logs=("$work/pg-0001.log" "$work/pg-0002.log")
+    psql "$postgres_url" -q -v ON_ERROR_STOP=1 -c "create database bench" >&2
+    # The first store's server fills the masters both share.
+    launch_server "$tree" "${logs[0]}" --db "$db" --store 0001 --demo --items 20000
+    local ports="$port" pids="$server_pid"
+    launch_server "$tree" "${logs[1]}" --db "$db" --store 0002
+    ports+=",$port"
+    pids+=",$server_pid"
+    # shellcheck disable=SC2086
+    "$bin/bench/bench_load" --port "$ports" --server-pid "$pids" --server-db "$db" \
+      --stores 0001,0002 ${BENCH_ARGS:-} | sed 's/^/pg2_/' || true
+    stop_server
+    server_trouble "${logs[@]}" "$postgres/log"
+    stop_postgres
+    ;;
   esac
   stop_server
 }
@@ -106,7 +184,7 @@ run_bench() {
 selected() {
   case "$1" in
   all) echo "${benches[@]}" ;;
-  download | scan | start | load) echo "$1" ;;
+  download | scan | start | load | load-pg) echo "$1" ;;
   *) usage ;;
   esac
 }
@@ -117,7 +195,8 @@ export QT_QPA_PLATFORM=offscreen
 if [ "${1:-}" != compare ]; then
   [ $# -eq 1 ] || usage
   names="$(selected "$1")"
-  build .
+  # shellcheck disable=SC2086
+  build . $names
   for bench in $names; do
     run_bench . "$bench"
   done
@@ -129,8 +208,10 @@ names="$(selected "${3:-all}")"
 base="$(git rev-parse --verify "$2^{commit}")" || usage
 worktree="$work/base"
 git worktree add --detach "$worktree" "$base" >/dev/null
-build .
-build "$worktree"
+# shellcheck disable=SC2086
+build . $names
+# shellcheck disable=SC2086
+build "$worktree" $names
 # Taking turns, so that a drift of the machine's speed falls on both alike.
 for bench in $names; do
   run_bench . "$bench" >>"$work/this.txt"
