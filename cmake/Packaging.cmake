@@ -42,6 +42,8 @@ set(CPACK_DEBIAN_SERVER_PACKAGE_NAME mvpda-server)
 set(CPACK_COMPONENT_SERVER_DESCRIPTION
     "mvPDA PC server\n Hands out the master data to the store's handheld terminals, answers their look-ups and stores the work they upload. Runs as the systemd service mvpda-server.")
 set(CPACK_DEBIAN_SERVER_PACKAGE_DEPENDS "fonts-nanum, libqt6sql6-sqlite, systemd")
+# A database several stores share is a PostgreSQL server's.
+set(CPACK_DEBIAN_SERVER_PACKAGE_RECOMMENDS "libqt6sql6-psql")
 set(CPACK_DEBIAN_SERVER_PACKAGE_CONTROL_EXTRA
     ${MVPDA_PACKAGING_DIR}/server-control/conffiles ${MVPDA_PACKAGING_DIR}/server-control/postinst
     ${MVPDA_PACKAGING_DIR}/server-control/prerm ${MVPDA_PACKAGING_DIR}/server-control/postrm)

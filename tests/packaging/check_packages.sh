@@ -40,6 +40,8 @@ done
 dpkg-deb --field "$terminal_deb" Depends | grep -q fonts-nanum || fail "mvpda does not need the font"
 dpkg-deb --field "$server_deb" Depends | grep -q libqt6sql6-sqlite ||
   fail "mvpda-server does not need the SQLite driver"
+dpkg-deb --field "$server_deb" Recommends | grep -q libqt6sql6-psql ||
+  fail "mvpda-server does not recommend the PostgreSQL driver"
 control="$work/control"
 dpkg-deb --control "$server_deb" "$control"
 grep -qx /etc/mvpda-server.conf "$control/conffiles" || fail "the settings are no conffile"
