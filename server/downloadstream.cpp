@@ -85,6 +85,31 @@ QString DownloadStream::pageStatement() const {
         .arg(PageRows);
 }
 
+namespace {
+
+// One row frame of the master: `appendValue(frames, i)` writes the value of field i (from 1).
+template <typename AppendValue>
+void appendRowFrame(QString& frames, const catalogue::Download& master, AppendValue appendValue) {
+    frames += QLatin1Char(STX) + master.row + QLatin1Char(SOH);
+    for (int i = 1; i <= int(master.fields.size()); ++i) {
+        appendValue(frames, i);
+        frames += QLatin1Char(EOT);
+    }
+    frames += QLatin1Char(ETX);
+}
+
+} // namespace
+
+// A read that stops with an error is not a short last page.
+void DownloadStream::endPage(QByteArray& out, const QString& frames, int rows, bool failed) {
+    out += ToCp949(frames);
+    rowsWritten_ += rows;
+    if (failed)
+        step_ = Step::Failed;
+    else if (rows < PageRows)
+        step_ = Step::End;
+}
+
 void DownloadStream::writePage(QByteArray& out) {
     if (db_.engine() == Engine::Sqlite)
         writeSqlitePage(out);
@@ -98,27 +123,18 @@ void DownloadStream::writeQueriedPage(QByteArray& out) {
         step_ = Step::Failed;
         return;
     }
-    const int count = int(master_.fields.size());
     QString frames;
     int rows = 0;
     while (db_.QySelect.next()) {
         lastRowid_ = db_.QySelect.value(0).toLongLong();
-        frames += QLatin1Char(STX) + master_.row + QLatin1Char(SOH);
-        for (int i = 1; i <= count; ++i) {
-            frames += FieldText(db_.QySelect.value(i));
-            frames += QLatin1Char(EOT);
-        }
-        frames += QLatin1Char(ETX);
+        appendRowFrame(frames, master_, [this](QString& to, int field) {
+            to += FieldText(db_.QySelect.value(field));
+        });
         ++rows;
     }
     const bool failed = db_.QySelect.lastError().isValid();
     db_.QySelect.finish();
-    out += ToCp949(frames);
-    rowsWritten_ += rows;
-    if (failed)
-        step_ = Step::Failed;
-    else if (rows < PageRows)
-        step_ = Step::End;
+    endPage(out, frames, rows, failed);
 }
 
 // The page is read through the SQLite connection itself and encoded in one piece: QtSql would
@@ -136,27 +152,16 @@ void DownloadStream::writeSqlitePage(QByteArray& out) {
     const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> page(raw, &sqlite3_finalize);
     sqlite3_bind_int64(raw, 1, lastRowid_);
     sqlite3_bind_int64(raw, 2, maxRowid_);
-    const int count = int(master_.fields.size());
     QString frames;
     int rows = 0;
     int stepped = SQLITE_ROW;
     while ((stepped = sqlite3_step(raw)) == SQLITE_ROW) {
         lastRowid_ = sqlite3_column_int64(raw, 0);
-        frames += QLatin1Char(STX) + master_.row + QLatin1Char(SOH);
-        for (int i = 1; i <= count; ++i) {
-            appendField(frames, raw, i);
-            frames += QLatin1Char(EOT);
-        }
-        frames += QLatin1Char(ETX);
+        appendRowFrame(frames, master_,
+                       [raw](QString& to, int field) { appendField(to, raw, field); });
         ++rows;
     }
-    out += ToCp949(frames);
-    rowsWritten_ += rows;
-    // A read that stops with an error is not a short last page.
-    if (stepped != SQLITE_DONE)
-        step_ = Step::Failed;
-    else if (rows < PageRows)
-        step_ = Step::End;
+    endPage(out, frames, rows, stepped != SQLITE_DONE);
 }
 
 } // namespace mvpda::server

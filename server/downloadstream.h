@@ -31,6 +31,7 @@ private:
     void writePage(QByteArray& out);
     void writeSqlitePage(QByteArray& out);
     void writeQueriedPage(QByteArray& out);
+    void endPage(QByteArray& out, const QString& frames, int rows, bool failed);
 
     enum class Step { Start, Rows, End, Done, Failed };
 
