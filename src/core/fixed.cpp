@@ -183,10 +183,15 @@ std::optional<Fixed> StrToNum(const QString& text) {
         fraction *= 10;
         ++fractionDigits;
     }
-    std::int64_t raw = static_cast<std::int64_t>(whole) * Fixed::Scale + fraction;
+    __int128 raw = whole * Fixed::Scale + fraction;
     if (roundingDigit > 5 || (roundingDigit == 5 && (beyondRounding || raw % 2 != 0)))
         ++raw;
-    return Fixed::fromRaw(negative ? -raw : raw);
+    // Out of range like any other text that is no number: the value must fit in its 64 bits,
+    // negated as well.
+    if (raw > std::numeric_limits<std::int64_t>::max())
+        return std::nullopt;
+    const auto value = static_cast<std::int64_t>(raw);
+    return Fixed::fromRaw(negative ? -value : value);
 }
 
 std::optional<QString> NormalizeNum(const QString& text) {

@@ -84,6 +84,14 @@ private Q_SLOTS:
         QTest::newRow("two points") << "1.2.3" << false << qint64(0);
         QTest::newRow("sign alone") << "-" << false << qint64(0);
         QTest::newRow("too large") << "99999999999999999999" << false << qint64(0);
+        QTest::newRow("whole part fits, fraction overflows")
+            << "922337203685477.9" << false << qint64(0);
+        QTest::newRow("rounding overflows") << "922337203685477.58075" << false << qint64(0);
+        QTest::newRow("largest") << "922337203685477.5807" << true
+                                 << std::numeric_limits<qint64>::max();
+        QTest::newRow("smallest negated largest")
+            << "-922337203685477.5807" << true << -std::numeric_limits<qint64>::max();
+        QTest::newRow("negative overflows") << "-922337203685477.9" << false << qint64(0);
     }
     void strToNum() {
         QFETCH(QString, text);
