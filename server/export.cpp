@@ -23,7 +23,8 @@ QString CsvField(const QString& text) {
 
 QString ExportCell(const QVariant& value) {
     const QString text = FieldText(value);
-    static const QRegularExpression plainNumber(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
+    static const QRegularExpression plainNumber(
+        QRegularExpression::anchoredPattern(QStringLiteral("-?[0-9]+(\\.[0-9]+)?")));
     if (text.isEmpty() || !QStringView(u"=+-@\t\r").contains(text.front()) ||
         plainNumber.match(text).hasMatch())
         return text;

@@ -134,6 +134,11 @@ int main(int argc, char* argv[]) {
         return true;
     });
     mvpda::server::OpenServerDatabase(db, database);
+    // Connected first, so that a database that cannot be reached is reported for what it is, not
+    // as the failure of the first statement.
+    if (!db.Open())
+        return fail(QStringLiteral("cannot connect to the database %1: %2")
+                        .arg(databaseName, db.openError().trimmed()));
     if (!mvpda::server::CreateServerSchema(db, database))
         return fail(
             QStringLiteral("cannot prepare the database %1%2").arg(databaseName, openProblem(db)));

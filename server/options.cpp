@@ -203,6 +203,11 @@ bool readWebOptions(const CommandLine& line, ServerOptions& options, QString& er
                         .arg(parser.value(line.webPricesOption));
             return false;
         }
+        if (!options.webPrices.password().isEmpty()) {
+            error = QStringLiteral("--web-prices carries a password, which every user of this "
+                                   "PC could read in the process list; refused");
+            return false;
+        }
     }
     options.httpAskedFor = parser.isSet(line.httpOption);
     if (!options.httpAskedFor) {

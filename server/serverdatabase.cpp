@@ -26,7 +26,8 @@ ServerDatabase SqliteServer(const QString& file) {
 }
 
 bool IsStoreCode(const QString& text) {
-    static const QRegularExpression pattern(u"^[A-Za-z0-9]{1,16}$"_s);
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(u"[A-Za-z0-9]{1,16}"_s));
     return pattern.match(text).hasMatch();
 }
 

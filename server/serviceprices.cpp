@@ -45,7 +45,8 @@ public:
         if (const QString area = text(u"ad_si_do"_s, 1, 20, fields);
             problem_.isEmpty() && !query_.area.isEmpty() && area != query_.area)
             problem_ = u"ad_si_do \"%1\" is not the region asked for"_s.arg(area);
-        static const QRegularExpression range(u"^\\d{1,4}-\\d{1,4}$"_s);
+        static const QRegularExpression range(
+            QRegularExpression::anchoredPattern(u"\\d{1,4}-\\d{1,4}"_s));
         if (const QString size = text(u"shop_size"_s, 3, 9, fields); problem_.isEmpty()) {
             if (!range.match(size).hasMatch())
                 problem_ = u"shop_size \"%1\" is no range such as 51-100"_s.arg(size);

@@ -31,7 +31,8 @@ WebPriceQuery ParseWebPriceRequest(const QString& data) {
 }
 
 QString WebPriceQueryProblem(const WebPriceQuery& query) {
-    static const QRegularExpression range(u"^\\d{1,4}-\\d{1,4}$"_s);
+    static const QRegularExpression range(
+        QRegularExpression::anchoredPattern(u"\\d{1,4}-\\d{1,4}"_s));
     if (query.itemCd.trimmed().isEmpty())
         return u"no item"_s;
     if (query.itemCd.size() > MaxItemLength || hasControlCharacter(query.itemCd))

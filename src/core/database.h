@@ -41,6 +41,9 @@ public:
     // Failed statements are logged with the database's reason after them, not only as they read.
     void setLogsReasons(bool on) { logsReasons_ = on; }
     const DatabaseLocation& location() const { return location_; }
+    // Opens the connection now rather than at the first statement; false when it cannot, and
+    // openError() tells why.
+    bool Open() { return ensureOpen(); }
     // Why the connection could not open; empty when it did or was not tried.
     QString openError() const;
     // Rolls back an open transaction and closes the connection.

@@ -13,12 +13,22 @@ using namespace Qt::StringLiterals;
 constexpr int DefaultPostgresPort = 5432;
 
 // Parameters are passed to libpq as "key=value" separated by spaces; a value is kept to
-// characters that need no quoting there, so that no parameter can smuggle in another.
+// characters that need no quoting there, so that no parameter can smuggle in another. An empty
+// value would take the next parameter as its own.
 bool isPlainParameter(const QString& key, const QString& value) {
-    static const QRegularExpression keyPattern(u"^[a-z_]{1,40}$"_s);
-    static const QRegularExpression valuePattern(u"^[A-Za-z0-9._,:/@+-]{0,200}$"_s);
-    return keyPattern.match(key).hasMatch() && valuePattern.match(value).hasMatch() &&
-           key != u"password"_s && key != u"passfile"_s;
+    static const QRegularExpression keyPattern(
+        QRegularExpression::anchoredPattern(u"[a-z_]{1,40}"_s));
+    static const QRegularExpression valuePattern(
+        QRegularExpression::anchoredPattern(u"[A-Za-z0-9._,:/@+-]{1,200}"_s));
+    return keyPattern.match(key).hasMatch() && valuePattern.match(value).hasMatch();
+}
+
+// Secrets stay out of the address, which every user of the PC can read in the process list;
+// the address's own parts are given once, by the address.
+bool isRefusedParameter(const QString& key) {
+    static const QStringList refused{u"password"_s, u"passfile"_s, u"sslpassword"_s, u"host"_s,
+                                     u"hostaddr"_s, u"port"_s,     u"dbname"_s,      u"user"_s};
+    return refused.contains(key);
 }
 
 } // namespace
@@ -57,9 +67,17 @@ std::optional<DatabaseLocation> DatabaseLocation::Parse(const QString& text, QSt
         return std::nullopt;
     }
     for (const auto& [key, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded)) {
+        if (isRefusedParameter(key)) {
+            error = u"the database address's option \"%1\" is not taken: give the host, port, "
+                    u"user and database in the address itself "
+                    u"(postgresql://USER@HOST:PORT/DATABASE) and a password in PGPASSWORD or "
+                    u"~/.pgpass"_s.arg(key);
+            return std::nullopt;
+        }
         if (!isPlainParameter(key, value)) {
             error = u"the database address's option \"%1\" is not a plain connection "
-                    u"parameter (key=value of letters, digits and ._,:/@+-)"_s.arg(key);
+                    u"parameter (key=value, the value 1 to 200 letters, digits and ._,:/@+-)"_s.arg(
+                        key);
             return std::nullopt;
         }
         location.options << key + u'=' + value;

@@ -31,6 +31,16 @@ private Q_SLOTS:
         // A value that would add another libpq parameter.
         QTest::newRow("smuggled parameter")
             << u"postgresql://u@h/db?application_name=a%20host%3Devil"_s << QString() << QString();
+        QTest::newRow("empty option would swallow the next")
+            << u"postgresql://u@h/db?application_name=&sslmode=require"_s << QString() << QString();
+        QTest::newRow("option without a value")
+            << u"postgresql://u@h/db?sslmode"_s << QString() << QString();
+        for (const char* part : {"dbname=postgres", "host=other", "hostaddr=10.0.0.9", "port=6543",
+                                 "user=postgres", "sslpassword=x", "passfile=/tmp/p"})
+            QTest::addRow("restates or hides a part: %s", part)
+                << u"postgresql://u@h/chain?"_s + QLatin1StringView(part) << QString() << QString();
+        QTest::newRow("trailing newline in a value")
+            << u"postgresql://u@h/db?sslmode=require%0A"_s << QString() << QString();
         QTest::newRow("no database") << u"postgresql://u@h:5432/"_s << QString() << QString();
         QTest::newRow("no host") << u"postgresql:///db"_s << QString() << QString();
         QTest::newRow("empty") << QString() << QString() << QString();

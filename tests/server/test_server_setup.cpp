@@ -107,6 +107,8 @@ private Q_SLOTS:
                                          << QString() << QString() << QString();
         QTest::newRow("store code with a quote") << QStringList{u"--store"_s, u"01'; drop"_s}
                                                  << false << QString() << QString() << QString();
+        QTest::newRow("store code with a trailing newline")
+            << QStringList{u"--store"_s, u"S1\n"_s} << false << QString() << QString() << QString();
         QTest::newRow("password on the command line")
             << QStringList{u"--db"_s, u"postgresql://mvpda:pw@db/chain"_s} << false << QString()
             << QString() << QString();
@@ -217,6 +219,9 @@ private Q_SLOTS:
         QTest::newRow("price service not on the web")
             << QStringList{u"--web-prices"_s, u"ftp://prices.example"_s} << false << QString()
             << QString() << QString();
+        QTest::newRow("price service with a password")
+            << QStringList{u"--web-prices"_s, u"http://user:pw@prices.example/api"_s} << false
+            << QString() << QString() << QString();
         QTest::newRow("price service without a host")
             << QStringList{u"--web-prices"_s, u"prices"_s} << false << QString() << QString()
             << QString();
