@@ -118,11 +118,16 @@ QString Insert(const QString& table, const QStringList& columns, const Dialect& 
 
 namespace {
 
-QString onConflict(const QStringList& columns, const QStringList& key) {
+QString onConflict(const QString& table, const QStringList& columns, const QStringList& key,
+                   const QStringList& keptWhenNull = {}) {
     QStringList updates;
-    for (const QString& column : columns)
-        if (!key.contains(column))
-            updates << u"%1 = excluded.%1"_s.arg(column);
+    for (const QString& column : columns) {
+        if (key.contains(column))
+            continue;
+        updates << (keptWhenNull.contains(column)
+                        ? u"%1 = coalesce(excluded.%1, %2.%1)"_s.arg(column, table)
+                        : u"%1 = excluded.%1"_s.arg(column));
+    }
     if (updates.isEmpty())
         return u" on conflict (%1) do nothing"_s.arg(Columns(key));
     return u" on conflict (%1) do update set %2"_s.arg(Columns(key), Columns(updates));
@@ -131,13 +136,14 @@ QString onConflict(const QStringList& columns, const QStringList& key) {
 } // namespace
 
 QString UpsertSelect(const QString& table, const QStringList& columns, const QStringList& key,
-                     const QString& select, const QString& condition, const QString& order) {
+                     const QString& select, const QString& condition, const QString& order,
+                     const QStringList& keptWhenNull) {
     // The condition also keeps SQLite's parser from reading "on conflict" as part of a join.
     QString statement =
         u"insert into %1 (%2) %3 where %4"_s.arg(table, Columns(columns), select, condition);
     if (!order.isEmpty())
         statement += u" order by "_s + order;
-    return statement + onConflict(columns, key);
+    return statement + onConflict(table, columns, key, keptWhenNull);
 }
 
 QString UpsertValues(const QString& table, const QStringList& columns, const QStringList& key,
@@ -149,7 +155,7 @@ QString UpsertValues(const QString& table, const QStringList& columns, const QSt
     QStringList allRows;
     allRows.fill(row, rows);
     return u"insert into %1 (%2) values %3"_s.arg(table, Columns(columns), Columns(allRows)) +
-           onConflict(columns, key);
+           onConflict(table, columns, key);
 }
 
 } // namespace mvpda::server::sql

@@ -62,12 +62,13 @@ QString CreateLookupIndex(const TableSpec& spec, const QString& schema = {});
 // insert into <table> (<columns>) values (…), each value as its column stores it.
 QString Insert(const QString& table, const QStringList& columns, const Dialect& dialect);
 // Inserts the rows of `select` that meet `condition` (the values of `columns`, in order, each key
-// once, taken in `order`); a row whose key is stored already has its other columns replaced. One
-// statement, so that it holds when several connections store the same keys at once; rows taken
-// in key order keep two of them from waiting for each other.
+// once, taken in `order`); a row whose key is stored already has its other columns replaced, but
+// for those of `keptWhenNull` whose new value is NULL. One statement, so that it holds when
+// several connections store the same keys at once; rows taken in key order keep two of them from
+// waiting for each other.
 QString UpsertSelect(const QString& table, const QStringList& columns, const QStringList& key,
                      const QString& select, const QString& condition = QStringLiteral("true"),
-                     const QString& order = {});
+                     const QString& order = {}, const QStringList& keptWhenNull = {});
 // The same for `rows` rows of bound values, whose keys differ.
 QString UpsertValues(const QString& table, const QStringList& columns, const QStringList& key,
                      const Dialect& dialect, qsizetype rows = 1);

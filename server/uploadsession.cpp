@@ -196,7 +196,8 @@ bool UploadSession::store(const Upload& upload, const QString& note) {
 }
 
 // The terminal first, then the row's fields: every field of a terminal row is followed by EOT,
-// the last one included; missing fields are stored empty.
+// the last one included; missing fields are stored empty, but for trailing fields, which stay
+// NULL in the stage so that the stored ones are kept.
 QVariantList UploadSession::rowValues(const catalogue::Upload& kind, const QString& data) {
     QStringList fields = data.split(QLatin1Char(EOT));
     if (fields.size() > 1 && fields.last().isEmpty())
@@ -206,12 +207,15 @@ QVariantList UploadSession::rowValues(const catalogue::Upload& kind, const QStri
         log_(u"%1 %2 row with %3 fields; the last %4 are not stored"_s.arg(peer_, kind.name)
                  .arg(fields.size())
                  .arg(fields.size() - expected));
+    const qsizetype carried = fields.size();
     fields.resize(expected);
     if (kind.terminalFirst && !fields.value(0).isEmpty())
         terminalNumber_ = fields.value(0).left(TerminalNumberLength);
     QVariantList values{kind.terminalFirst ? NotNull(fields.value(0)) : terminal_};
-    for (const QString& field : std::as_const(fields))
-        values << NotNull(field);
+    const qsizetype firstTrailing = expected - kind.trailingFields.size();
+    for (qsizetype i = 0; i < expected; ++i)
+        values << (i >= carried && i >= firstTrailing ? QVariant(QString())
+                                                      : NotNull(fields.at(i)));
     return values;
 }
 

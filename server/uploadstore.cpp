@@ -20,42 +20,77 @@ QStringList UploadStageColumns(const catalogue::Upload& kind) {
 
 namespace {
 
-// The new items and prices a terminal applied ("내매장 적용") go into the item master at once, so
-// that the POS and every terminal's next item request see them: an item the master holds gets
-// the new name, prices and margin rate (its other columns stay), an unknown one is added. Of
-// the same item sent by two terminals in one upload, the last terminal's is taken.
-QString storeMasterItems(const QString& stage) {
-    const QStringList columns{u"item_cd"_s, u"item_nm"_s, u"cost_pp"_s, u"sale_pp"_s,
-                              u"profit_rto"_s};
-    return sql::UpsertSelect(
-        u"mm_items"_s, columns, {u"item_cd"_s},
-        u"select %1 from %2 s"_s.arg(sql::Columns(columns), stage),
-        u"not exists (select 1 from %1 later where later.item_cd = s.item_cd and "
-        u"later.%2 > s.%2)"_s.arg(stage, TerminalKeyColumn),
-        u"item_cd"_s);
+// What a terminal recorded into a master, the server's masters take at once, so that the POS
+// and every terminal's next request see it: new items and prices applied ("내매장 적용") go
+// into the item master, promotions entered on a terminal into the promotions it answers from.
+// A row the master holds gets the received columns (its others stay), an unknown one is added.
+// Of the same item sent by two terminals in one upload, the last terminal's is taken.
+struct AppliedToMaster {
+    QString upload;
+    QString master;
+    QStringList columns; // the key first
+};
+
+const AppliedToMaster* appliedToMaster(const catalogue::Upload& kind) {
+    static const QList<AppliedToMaster> applied{
+        {u"mm_new_items"_s,
+         u"mm_items"_s,
+         {u"item_cd"_s, u"item_nm"_s, u"cost_pp"_s, u"sale_pp"_s, u"profit_rto"_s}},
+        {u"mm_bar"_s,
+         u"mm_bar"_s,
+         {u"item_cd"_s, u"ev_f_date"_s, u"ev_f_time"_s, u"ev_t_date"_s, u"ev_t_time"_s,
+          u"ev_cost_pp"_s, u"ev_sale_pp"_s}}};
+    for (const AppliedToMaster& entry : applied)
+        if (entry.upload == kind.table)
+            return &entry;
+    return nullptr;
 }
 
-bool appliesToItemMaster(const catalogue::Upload& kind) {
-    return kind.table == u"mm_new_items"_s;
+QString storeIntoMaster(const AppliedToMaster& applied, const QString& stage) {
+    const QString& key = applied.columns.first();
+    return sql::UpsertSelect(applied.master, applied.columns, {key},
+                             u"select %1 from %2 s"_s.arg(sql::Columns(applied.columns), stage),
+                             u"not exists (select 1 from %1 later where later.%2 = s.%2 and "
+                             u"later.%3 > s.%3)"_s.arg(stage, key, TerminalKeyColumn),
+                             key);
+}
+
+// The staged rows replace the stored rows of their keys. Rows sent without the upload's trailing
+// fields (an older sender, or a screen that does not know them) stage them as NULL and leave
+// those stored; a new row stores them empty.
+QStringList storeRows(const catalogue::Upload& kind, const QString& stage) {
+    const TableSpec table = UploadTable(kind);
+    const TableSpec stageTable = UploadStageTable(kind);
+    QStringList statements{sql::UpsertSelect(
+        table.name, stageTable.columns + QStringList{ReceivedAtColumn, StoreKeyColumn}, table.key,
+        u"select %1, cast(? as text), cast(? as text) from %2"_s.arg(
+            sql::Columns(stageTable.columns), stage),
+        u"true"_s, sql::Columns(stageTable.key), kind.trailingFields)};
+    QStringList sameKey;
+    for (const QString& column : stageTable.key)
+        sameKey << u"s.%1 = %2.%1"_s.arg(column, table.name);
+    for (const QString& column : kind.trailingFields)
+        statements << u"update %1 set %2 = '' where %2 is null and %3 = cast(? as text) and "
+                      u"exists (select 1 from %4 s where %5)"_s.arg(
+                          table.name, column, StoreKeyColumn, stage, sameKey.join(u" and "_s));
+    return statements;
 }
 
 } // namespace
 
 bool StoreStagedUpload(Database& db, const catalogue::Upload& kind, const QDateTime& receivedAt,
                        const QString& terminal, const QString& store) {
-    const sql::Dialect dialect = sql::Dialect::Of(db);
-    const TableSpec table = UploadTable(kind);
-    const TableSpec stageTable = UploadStageTable(kind);
-    const QString stage = dialect.temporary(stageTable.name);
-    const QString rows = sql::UpsertSelect(
-        table.name, stageTable.columns + QStringList{ReceivedAtColumn, StoreKeyColumn}, table.key,
-        u"select %1, cast(? as text), cast(? as text) from %2"_s.arg(
-            sql::Columns(stageTable.columns), stage),
-        u"true"_s, sql::Columns(stageTable.key));
+    const QString stage = sql::Dialect::Of(db).temporary(UploadStageTable(kind).name);
     const QString at = receivedAt.toString(u"yyyy-MM-dd hh:mm:ss"_s);
+    const QStringList statements = storeRows(kind, stage);
     Transaction t(db);
-    return t.exec(rows, {at, NotNull(store)}) &&
-           (!appliesToItemMaster(kind) || t.exec(storeMasterItems(stage))) &&
+    if (!t.exec(statements.first(), {at, NotNull(store)}))
+        return false;
+    for (const QString& emptied : statements.mid(1))
+        if (!t.exec(emptied, {NotNull(store)}))
+            return false;
+    const AppliedToMaster* master = appliedToMaster(kind);
+    return (!master || t.exec(storeIntoMaster(*master, stage))) &&
            RecordStagedUpload(t, kind.table, at, terminal, store) && t.commit();
 }
 

@@ -18,8 +18,9 @@ QStringList UploadStageColumns(const catalogue::Upload& kind);
 
 // Stores the rows kept in the stage table in one transaction, each carrying `store`; a row whose
 // store, terminal and key are stored already replaces that row. False, with nothing stored, when
-// it fails. New items also go into the item master, and the upload into the upload log
-// (`terminal` for an upload without rows), in the same transaction.
+// it fails. New items also go into the item master, promotions into the promotions the server
+// answers, and the upload into the upload log (`terminal` for an upload without rows), in the
+// same transaction. Rows without the upload's trailing fields keep those stored.
 bool StoreStagedUpload(Database& db, const catalogue::Upload& kind, const QDateTime& receivedAt,
                        const QString& terminal, const QString& store);
 

@@ -232,6 +232,29 @@ private Q_SLOTS:
                    u"<null>"_s, u"30.23"_s}}));
     }
 
+    // The carcass-stock screen sends its rows with their warehouse place, the upload screen the
+    // same rows without: the place stored stays, whichever comes first; a place sent again, even
+    // an empty one, replaces it.
+    void rowsWithoutTheWarehousePlaceKeepTheStoredOne() {
+        const QString label = u"PR2603022100010123400001"_s;
+        const auto sendStock = [&](const QStringList& row) {
+            TerminalClient terminal(server->port());
+            send(terminal, {u"x72"_s, u"x74"_s, u"x73"_s, u"x73"_s, {row}});
+            QCOMPARE(codes(terminal.framesBeforeProbeAnswer()), QStringList{u"x73|x73"_s});
+        };
+        const QStringList columns{u"prod_no"_s, u"st_tm"_s, u"changko"_s};
+        sendStock({u"2026-03-02"_s, label, u"09:10:00"_s, u"A-03"_s});
+        sendStock({u"2026-03-02"_s, label, u"09:12:00"_s});
+        QCOMPARE(server->rows(u"up_co_stock"_s, columns),
+                 (Rows{{label, u"09:12:00"_s, u"A-03"_s}}));
+        sendStock({u"2026-03-02"_s, label, u"09:15:00"_s, u"B-01"_s});
+        QCOMPARE(server->rows(u"up_co_stock"_s, columns),
+                 (Rows{{label, u"09:15:00"_s, u"B-01"_s}}));
+        sendStock({u"2026-03-02"_s, label, u"09:16:00"_s, QString()});
+        QCOMPARE(server->rows(u"up_co_stock"_s, columns),
+                 (Rows{{label, u"09:16:00"_s, QString()}}));
+    }
+
     void rowsWithoutCountFrameAreStored() {
         TerminalClient terminal(server->port());
         terminal.sendRow(u"x65"_s, {u"8801043001014"_s});
