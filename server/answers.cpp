@@ -17,7 +17,9 @@ namespace out = codes::from_pc;
 // (one with empty fields would overwrite the terminal's row); a slip it does not know gets the
 // box count 0.
 QByteArrayList answerReply(Database& db, const catalogue::Reply& reply, const QString& key) {
-    const auto row = FindRow(db, reply.serverTable, reply.fields, reply.key, key);
+    const auto row = reply.request == in::PromotionRequest
+                         ? FindPromotion(db, reply.fields, key, QDateTime::currentDateTime())
+                         : FindRow(db, reply.serverTable, reply.fields, reply.key, key);
     if (row)
         return {PcRowFrame(reply.answer, *row)};
     if (reply.request == in::SlipCheck) {

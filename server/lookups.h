@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -15,5 +16,10 @@ namespace mvpda::server {
 // read failed.
 std::optional<QStringList> FindRow(Database& db, const QString& table, const QStringList& fields,
                                    const QString& keyColumn, const QString& key);
+
+// The same for the promotions (mm_bar), of an item whose promotion has not ended at `now`: it
+// runs or is still to come. An ended promotion is no answer; the terminal keeps what it holds.
+std::optional<QStringList> FindPromotion(Database& db, const QStringList& fields,
+                                         const QString& itemCd, const QDateTime& now);
 
 } // namespace mvpda::server

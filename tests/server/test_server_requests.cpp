@@ -3,6 +3,7 @@
 #include "link/base/cp949.h"
 #include "server/tables.h"
 
+#include <QDate>
 #include <QTest>
 
 #include <memory>
@@ -19,6 +20,12 @@ const QStringList ItemRow = {ItemCode,     ItemName, u"KG"_s,           u"1kg"_s
                              u"1"_s,       u"01"_s,  u"0101"_s,         u"010101"_s, u"3"_s,
                              u"1++"_s,     u"1"_s,   u"002112345678"_s, u"5.3"_s,    u"1"_s};
 const QString SlipNumber = QStringLiteral("PR2501152100010123400001");
+const QString EndedPromotionCode = QStringLiteral("8801234567880");
+const QString ComingPromotionCode = QStringLiteral("8801234567873");
+
+QString day(qint64 fromToday) {
+    return QDate::currentDate().addDays(fromToday).toString(u"yyyy-MM-dd"_s);
+}
 
 // An answer frame as its code followed by its fields.
 using Answers = QList<QStringList>;
@@ -44,9 +51,12 @@ private Q_SLOTS:
     void init() {
         server = std::make_unique<ServerFixture>();
         server->insert(QStringLiteral("mm_items"), {ItemRow});
-        server->insert(QStringLiteral("mm_bar"),
-                       {{ItemCode, u"2026-03-01"_s, u"00:00:00"_s, u"2026-03-15"_s, u"23:59:59"_s,
-                         u"1190000"_s, u"1000000"_s}});
+        server->insert(QStringLiteral("mm_bar"), {{ItemCode, day(-14), u"00:00:00"_s, day(14),
+                                                   u"23:59:59"_s, u"1190000"_s, u"1000000"_s},
+                                                  {EndedPromotionCode, day(-14), u"00:00:00"_s,
+                                                   day(-1), u"23:59:59"_s, u"9000"_s, u"8000"_s},
+                                                  {ComingPromotionCode, day(1), u"00:00:00"_s,
+                                                   day(7), u""_s, u"9000"_s, u"8000"_s}});
         server->insert(QStringLiteral("ds_prod_slip"),
                        {{SlipNumber, u"3"_s, u"210001"_s, u"한우 1++ 등심"_s, u"002112345678"_s}});
         server->insert(QStringLiteral("web_price"),
@@ -67,10 +77,16 @@ private Q_SLOTS:
             << u"x35"_s << ItemCode << Answers{QStringList{u"x35"_s} + ItemRow.mid(0, 19)};
         QTest::newRow("unknown item gets no answer") << "x35"
                                                      << "8800000000000" << Answers{};
-        QTest::newRow("known promotion")
+        QTest::newRow("running promotion")
             << u"x57"_s << ItemCode
-            << Answers{{u"x57"_s, ItemCode, u"2026-03-01"_s, u"00:00:00"_s, u"2026-03-15"_s,
-                        u"23:59:59"_s, u"1190000"_s, u"1000000"_s}};
+            << Answers{{u"x57"_s, ItemCode, day(-14), u"00:00:00"_s, day(14), u"23:59:59"_s,
+                        u"1190000"_s, u"1000000"_s}};
+        QTest::newRow("promotion to come")
+            << u"x57"_s << ComingPromotionCode
+            << Answers{{u"x57"_s, ComingPromotionCode, day(1), u"00:00:00"_s, day(7), u""_s,
+                        u"9000"_s, u"8000"_s}};
+        QTest::newRow("ended promotion gets no answer")
+            << u"x57"_s << EndedPromotionCode << Answers{};
         QTest::newRow("unknown promotion gets no answer") << "x57"
                                                           << "8800000000000" << Answers{};
         QTest::newRow("known slip")

@@ -91,6 +91,34 @@ private Q_SLOTS:
         QCOMPARE(recorded.first().section(u'|', 2, 2), u"01:00"_s);
     }
 
+    // Once sent, the operator's promotion is what the PC answers: looking the item up again
+    // does not bring back the PC's earlier promotion, and the next send does not put it over
+    // the operator's on the PC.
+    void sentPromotionStaysTheOperators() {
+        const QString fields =
+            u"item_cd, ev_f_date, ev_f_time, ev_t_date, ev_t_time, ev_cost_pp, ev_sale_pp"_s;
+        const QString code = Codes.first(); // the demo PC runs a promotion of its own for it
+        const QString before = rows(pc->db(), fields, u"mm_bar"_s).filter(code).value(0);
+        onShown(u"FrmMm_bar"_s, [code](QDialog* form) {
+            tap(form, "b_day7");
+            scan(form, code);
+            type(form, "e_ev_cost_pp", u"900"_s);
+            type(form, "e_ev_sale_pp", u"1290"_s);
+            QTRY_COMPARE(QApplication::focusWidget(), control(form, "e_find_cd"));
+            sendFromList(form, u"FrmMm_bar_view"_s, u"행사 데이타 전송완료.."_s);
+            scan(form, code); // the PC is asked for the item's promotion again
+            sendFromList(form, u"FrmMm_bar_view"_s, u"행사 데이타 전송완료.."_s);
+            tap(form, "b_close");
+        });
+        QVERIFY(OpenScreen(terminal.device.terminal(), u"FrmMm_bar"_s));
+        const QStringList recorded = rows(terminal.device.db(), fields, u"mm_bar"_s);
+        QCOMPARE(recorded.size(), 1);
+        QVERIFY(recorded.first().endsWith(u"|900|1290"_s));
+        QVERIFY(!before.isEmpty() && before != recorded.first());
+        QCOMPARE(rows(pc->db(), fields, u"up_mm_bar"_s), recorded);
+        QCOMPARE(rows(pc->db(), fields, u"mm_bar"_s).filter(code), recorded);
+    }
+
     void printRequestsArriveAtThePcServer() {
         onShown(u"FrmTt_BarPrint"_s, [](QDialog* form) {
             for (const QString& code : Codes) {
