@@ -62,7 +62,18 @@ void PcLink::Connect(const QString& host, const QString& port) {
     const quint16 number = port.trimmed().toUShort(&ok);
     if (!ok || number == 0)
         return;
+    host_ = host;
+    port_ = number;
     MySocket.connectToHost(host, number);
+}
+
+void PcLink::reconnect() {
+    if (MySocket.state() == QAbstractSocket::UnconnectedState || port_ == 0)
+        return;
+    MySocket.abort();
+    if (connected_)
+        MySocketDisconnect();
+    MySocket.connectToHost(host_, port_);
 }
 
 void PcLink::MySocketConnect() {
@@ -190,6 +201,7 @@ void PcLink::TimerArcToPcTimer() {
 void PcLink::TimerEndFromPcTimer() {
     AckReceived = false;
     expectedAcks_.clear();
+    reconnect();
 }
 
 void PcLink::endRequestWait() {

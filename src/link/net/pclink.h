@@ -72,7 +72,9 @@ public:
     bool MarkSent(const catalogue::Upload& kind);
 
     // Starts the acknowledgement wait of an upload that expects one of `codes`; only those codes
-    // end it.
+    // end it. A wait whose time runs out ends the connection and starts a new one: the PC may
+    // still acknowledge that upload, and its late acknowledgement must not pass for the next
+    // upload's.
     void StartAckTimer(const QStringList& codes);
     // Handles events until the acknowledgement arrived or its time ran out; true when it arrived.
     bool WaitForAck();
@@ -103,6 +105,7 @@ private:
     void workOffQueue();
     void dropPartialFrame();
     void endRequestWait();
+    void reconnect();
     bool storeReply(const catalogue::Reply& reply, const QString& data);
     // What the terminal holds of the answer's key: its own row not sent yet (kept), the answer
     // itself, or something the answer replaces.
@@ -117,6 +120,8 @@ private:
     bool QueueBusy = false;
     bool workOffScheduled_ = false;
 
+    QString host_;
+    quint16 port_ = 0;
     bool connected_ = false;
     bool ProbeAnswered = false;
     bool ProbeDone = false;

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -242,6 +243,27 @@ private Q_SLOTS:
         link->StartAckTimer({QStringLiteral("x77")});
         receive(frame("x73", QStringLiteral("x73")));
         QVERIFY(!link->WaitForAck());
+    }
+
+    // The PC acknowledges an upload after its wait ended: that must not pass for the next
+    // upload of the same kind, whose rows the PC may not have stored.
+    void lateAcknowledgementDoesNotEndTheNextWaitOfTheSameKind() {
+        link->setAckWaitMs(300);
+        const QPointer<QTcpSocket> uploadConnection = peer->socket;
+        link->StartAckTimer({QStringLiteral("x73")});
+        QVERIFY(!link->WaitForAck());
+        link->StartAckTimer({QStringLiteral("x73")});
+        QTimer::singleShot(50, this, [&] {
+            if (uploadConnection) {
+                uploadConnection->write(frame("x73", QStringLiteral("x73")));
+                uploadConnection->flush();
+            }
+        });
+        QVERIFY(!link->WaitForAck());
+        // The link is up again for the operator's next try.
+        QTRY_VERIFY(link->Connected() && peer->connected() && peer->socket != uploadConnection);
+        peer->answerProbes();
+        QVERIFY(link->CheckServer());
     }
 
     void newItemsStoredEmptiesTheNewItems() {
