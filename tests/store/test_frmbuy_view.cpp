@@ -157,6 +157,20 @@ private Q_SLOTS:
         });
     }
 
+    // A master downloaded with a code twice: the purchase is listed and counted once.
+    void codeTwiceInTheMasterIsListedOnce() {
+        addItem(db(), Milk, QStringLiteral("하늘우유 1L"));
+        buy(Day, Vendor, Milk, 1500, 2);
+        buy(Day, Vendor, Choco, 1200, 1);
+        onList([](QDialog* form) {
+            QCOMPARE(codes(form), (QStringList{Choco, Milk}));
+            QCOMPARE(labelText(form, "L_Cnt"), QStringLiteral("합계:4,200   건수:2"));
+            filter(form, u"우유"_s);
+            QCOMPARE(codes(form), QStringList{Milk});
+            QCOMPARE(labelText(form, "L_Cnt"), QStringLiteral("합계:3,000   건수:1"));
+        });
+    }
+
     void itemMissingFromMasterHasEmptyName() {
         buy(Day, Vendor, QStringLiteral("9990000000001"), 700, 3);
         onList([](QDialog* form) {

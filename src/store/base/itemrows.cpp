@@ -1,6 +1,7 @@
 #include "itemrows.h"
 
 #include "core/database.h"
+#include "itemname.h"
 #include "link/base/statements.h"
 
 namespace mvpda {
@@ -12,9 +13,9 @@ using namespace Qt::StringLiterals;
 const QString ItemCode = u"item_cd"_s;
 
 QString searchFrom(const QString& table, const QString& text) {
-    QString from = u" from %1 A left outer join mm_items B on A.item_cd = B.item_cd"_s.arg(table);
+    QString from = u" from %1 A"_s.arg(table);
     if (!text.isEmpty())
-        from += u" where (A.item_cd like ? or B.item_nm like ?)"_s;
+        from += u" where (A.item_cd like ? or %1 like ?)"_s.arg(MasterItemName(u"A"_s));
     return from;
 }
 
@@ -29,10 +30,10 @@ QVariantList searchValues(const QString& text) {
 
 std::optional<QList<QSqlRecord>> SearchItemRows(Database& db, const QString& table,
                                                 const QStringList& columns, const QString& text) {
-    QString select = u"select A.item_cd, B.item_nm"_s;
+    QString select = u"select A.item_cd, %1 as item_nm"_s.arg(MasterItemName(u"A"_s));
     for (const QString& column : columns)
         select += u", A."_s + column;
-    return db.SelectRecords(select + searchFrom(table, text) + u" order by B.item_nm"_s,
+    return db.SelectRecords(select + searchFrom(table, text) + u" order by item_nm"_s,
                             searchValues(text));
 }
 

@@ -1,6 +1,7 @@
 #include "purchaselist.h"
 
 #include "core/database.h"
+#include "itemname.h"
 
 namespace mvpda {
 
@@ -14,10 +15,9 @@ Fixed fixedOf(const QVariant& value) {
 
 // The join, date, vendor and filter that the list and its totals share.
 QString listCondition(const PurchaseFilter& filter) {
-    QString sql = u" from tt_buy A left outer join mm_items B on A.item_cd = B.item_cd "
-                  "where A.buy_dt = ? and A.com_cd = ?"_s;
+    QString sql = u" from tt_buy A where A.buy_dt = ? and A.com_cd = ?"_s;
     if (!filter.text.isEmpty())
-        sql += u" and (A.item_cd like ? or B.item_nm like ?)"_s;
+        sql += u" and (A.item_cd like ? or %1 like ?)"_s.arg(MasterItemName(u"A"_s));
     return sql;
 }
 
@@ -34,8 +34,9 @@ QVariantList listValues(const PurchaseFilter& filter) {
 
 std::optional<QList<ListedPurchase>> ListPurchases(Database& db, const PurchaseFilter& filter) {
     const auto records =
-        db.SelectRecords(u"select A.item_cd, B.item_nm, A.buy_pp, A.buy_cnt, A.buy_amt"_s +
-                             listCondition(filter) + u" order by B.item_nm"_s,
+        db.SelectRecords(u"select A.item_cd, %1 as item_nm, A.buy_pp, A.buy_cnt, A.buy_amt"_s.arg(
+                             MasterItemName(u"A"_s)) +
+                             listCondition(filter) + u" order by item_nm"_s,
                          listValues(filter));
     if (!records)
         return std::nullopt;

@@ -1,6 +1,7 @@
 #include "stockcount.h"
 
 #include "core/database.h"
+#include "itemname.h"
 
 namespace mvpda {
 
@@ -82,10 +83,9 @@ std::optional<qint64> CountedItems(Database& db) {
 }
 
 std::optional<QList<QSqlRecord>> ListStockCounts(Database& db, const QString& itemCd) {
-    // The name of the item's first master row: a master downloaded with a code twice must not
-    // list the count twice.
-    QString sql = u"select (select B.item_nm from mm_items B where B.item_cd = A.item_cd "
-                  "limit 1) as item_nm, A.mm_cnt, A.st_cnt, A.plus_cnt, A.item_cd from tt_st A"_s;
+    QString sql =
+        u"select %1 as item_nm, A.mm_cnt, A.st_cnt, A.plus_cnt, A.item_cd from tt_st A"_s.arg(
+            MasterItemName(u"A"_s));
     QVariantList values;
     if (!itemCd.isEmpty()) {
         sql += u" where A.item_cd = ?"_s;

@@ -147,6 +147,41 @@ private Q_SLOTS:
         QCOMPARE(listed, found);
     }
 
+    // A master downloaded with a code twice: the item is listed and counted once, with the
+    // name of its first master row.
+    void codeTwiceInTheMasterIsListedOnce_data() {
+        QTest::addColumn<QString>("table");
+        QTest::newRow("promotion") << "mm_bar";
+        QTest::newRow("print request") << "tt_barprint";
+    }
+    void codeTwiceInTheMasterIsListedOnce() {
+        QFETCH(QString, table);
+        execSql(*db, u"insert into mm_items (item_cd, item_nm) values ('8801111000011', "
+                     "'하늘우유 1L')"_s);
+        record(table, u"8801111000011"_s);
+        record(table, u"2200000000019"_s);
+        for (const QString& text : {QString(), u"우유"_s}) {
+            QStringList listed;
+            if (table == "mm_bar"_L1) {
+                const auto promotions = ListPromotions(*db, text);
+                QVERIFY(promotions);
+                for (const ListedPromotion& p : *promotions)
+                    listed << p.itemCd + u'|' + p.itemNm;
+                QCOMPARE(CountPromotions(*db, text), std::optional<qint64>(listed.size()));
+            } else {
+                const auto requests = ListBarPrints(*db, text);
+                QVERIFY(requests);
+                for (const ListedBarPrint& r : *requests)
+                    listed << r.itemCd + u'|' + r.itemNm;
+                QCOMPARE(CountBarPrints(*db, text), std::optional<qint64>(listed.size()));
+            }
+            const QStringList expected = text.isEmpty() ? QStringList{u"2200000000019|생수 880ml"_s,
+                                                                      u"8801111000011|하늘우유"_s}
+                                                        : QStringList{u"8801111000011|하늘우유"_s};
+            QCOMPARE(listed, expected);
+        }
+    }
+
     void listedPromotionCarriesNameDatesAndPrice() {
         QVERIFY(RecordPromotion(
             *db, promotion(u"8801111000011"_s, "2024-05-01", "2024-05-08", 11000, 12500)));
