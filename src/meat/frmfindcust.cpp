@@ -37,7 +37,7 @@ void TFrmFindCust::b_cust_cdClick() {
     ui->e_find_cd->setText(shared().KeypadValue);
     ui->e_find_cd->setFocus();
     ui->e_find_cd->selectAll();
-    PressKey(VK_RETURN);
+    PressKeyIn(ui->e_find_cd, VK_RETURN);
 }
 
 void TFrmFindCust::StringGrid1DblClick() {

@@ -35,7 +35,10 @@ void KeyPad_(TForm* form, QAbstractButton* label, KeypadField field) {
     edit->setText(value);
     edit->setFocus();
     edit->selectAll();
-    PressKey(VK_RETURN);
+    // The edit's own Enter records the value. A pressed key would go to whichever control has
+    // the focus when it is delivered, and while the screen is being activated again that may
+    // be none.
+    PressKeyIn(edit, VK_RETURN);
 }
 
 } // namespace mvpda

@@ -43,6 +43,16 @@ void PressKey(int virtualKey) {
                             new QKeyEvent(QEvent::KeyRelease, key.key, Qt::NoModifier, key.text));
 }
 
+void PressKeyIn(QWidget* target, int virtualKey) {
+    const KeyOf key = qtKey(virtualKey);
+    if (!key.key || !target)
+        return;
+    QKeyEvent press(QEvent::KeyPress, key.key, Qt::NoModifier, key.text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key.key, Qt::NoModifier, key.text);
+    QApplication::sendEvent(target, &release);
+}
+
 void ShowSip(bool) {}
 
 void ShowTaskBar(bool) {}

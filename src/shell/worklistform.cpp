@@ -3,6 +3,7 @@
 #include "core/sharedstate.h"
 #include "shell/dialogs.h"
 #include "shell/grid.h"
+#include "shell/scanfield.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -17,8 +18,10 @@ void TWorkListForm::SetUpList(const Controls& controls) {
     c_ = controls;
     c_.b_query->hide();
     CloseOnEscape([this] { b_closeClick(); });
-    if (c_.e_find_cd)
+    if (c_.e_find_cd) {
+        MarkScanField(c_.e_find_cd);
         SearchOnEnter(c_.e_find_cd, [this] { b_queryClick(); });
+    }
     const std::pair<QAbstractButton*, void (TWorkListForm::*)()> handlers[] = {
         {c_.b_query, &TWorkListForm::b_queryClick},
         {c_.b_cancel, &TWorkListForm::b_cancelClick},

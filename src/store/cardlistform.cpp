@@ -5,6 +5,7 @@
 #include "core/fixed.h"
 #include "core/sharedstate.h"
 #include "shell/cardgrid.h"
+#include "shell/fittedtext.h"
 #include "shell/keys.h"
 #include "terminal/terminal.h"
 
@@ -81,8 +82,8 @@ void TCardListForm::StringGrid1Click() {
     const std::optional<GridCard> card = CurrentCard(ui->StringGrid1);
     SelectedCode = card ? card->code : QString();
     SelectedName = card ? card->name : QString();
-    ui->L_selected->setText(card ? QStringLiteral("> ") + SelectedCode + u'>' + SelectedName
-                                 : QString());
+    ShowFitted(ui->L_selected,
+               card ? QStringLiteral("> ") + SelectedCode + u'>' + SelectedName : QString());
 }
 
 QString TCardListForm::DeleteQuestion() const {

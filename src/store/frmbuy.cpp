@@ -11,6 +11,7 @@
 #include "shell/keypadlabel.h"
 #include "shell/keys.h"
 #include "shell/numberfield.h"
+#include "shell/scanfield.h"
 #include "shell/screens.h"
 #include "store/base/purchase.h"
 #include "store/frmmm_com.h"
@@ -35,6 +36,7 @@ bool isNumberEdit(const QWidget* edit) {
 TFrmBuy::TFrmBuy(Terminal& terminal, QWidget* parent)
     : TForm(terminal, parent), ui(std::make_unique<Ui::TFrmBuy>()) {
     ui->setupUi(this);
+    MarkScanField(ui->e_find_cd);
     ui->b_query->hide();
     ui->b_save->hide();
     ui->e_item_cd->hide();
@@ -326,7 +328,7 @@ void TFrmBuy::b_webClick() {
     if (!OpenScreen(terminal(), QStringLiteral("FrmTt_web")) || !shared().DialogConfirmed)
         return;
     ui->e_find_cd->setFocus();
-    PressKey(VK_RETURN);
+    PressKeyIn(ui->e_find_cd, VK_RETURN);
 }
 
 void TFrmBuy::b_deleteClick() {

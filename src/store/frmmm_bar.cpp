@@ -9,6 +9,7 @@
 #include "shell/keypadlabel.h"
 #include "shell/keys.h"
 #include "shell/numberfield.h"
+#include "shell/scanfield.h"
 #include "shell/screens.h"
 #include "store/frmmm_bar_view.h"
 #include "store/itementry.h"
@@ -33,6 +34,7 @@ constexpr int TagKept = 100;
 TFrmMm_bar::TFrmMm_bar(Terminal& terminal, QWidget* parent)
     : TForm(terminal, parent), ui(std::make_unique<Ui::TFrmMm_bar>()) {
     ui->setupUi(this);
+    MarkScanField(ui->e_find_cd);
     ui->b_save->hide();
     const std::pair<QToolButton*, void (TFrmMm_bar::*)()> handlers[] = {
         {ui->b_query, &TFrmMm_bar::b_queryClick},

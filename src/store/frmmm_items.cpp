@@ -6,6 +6,7 @@
 #include "shell/forms.h"
 #include "shell/keypadlabel.h"
 #include "shell/keys.h"
+#include "shell/scanfield.h"
 #include "shell/screens.h"
 #include "store/base/itemmaster.h"
 #include "store/itementry.h"
@@ -22,6 +23,7 @@ constexpr int MinimumCodeLength = 4;
 TFrmMm_items::TFrmMm_items(Terminal& terminal, QWidget* parent)
     : TForm(terminal, parent), ui(std::make_unique<Ui::TFrmMm_items>()) {
     ui->setupUi(this);
+    MarkScanField(ui->e_find_cd);
     CloseOnEscape([this] { b_closeClick(); });
     SearchOnEnter(ui->e_find_cd, [this] { b_queryClick(); });
     ui->b_save->hide(); // it records nothing
@@ -74,7 +76,7 @@ void TFrmMm_items::b_webClick() {
     if (!OpenMenuScreen(terminal(), QStringLiteral("FrmTt_web")) || !shared().DialogConfirmed)
         return;
     ui->e_find_cd->setFocus();
-    PressKey(VK_RETURN);
+    PressKeyIn(ui->e_find_cd, VK_RETURN);
 }
 
 void TFrmMm_items::b_deleteClick() {

@@ -6,8 +6,10 @@
 #include "core/text.h"
 #include "link/net/pclink.h"
 #include "shell/dialogs.h"
+#include "shell/fittedtext.h"
 #include "shell/keypadlabel.h"
 #include "shell/keys.h"
+#include "shell/scanfield.h"
 #include "shell/screens.h"
 #include "store/base/stockcount.h"
 #include "terminal/terminal.h"
@@ -27,6 +29,7 @@ QString shown(Fixed value) {
 TFrmStock::TFrmStock(Terminal& terminal, QWidget* parent)
     : TForm(terminal, parent), ui(std::make_unique<Ui::TFrmStock>()) {
     ui->setupUi(this);
+    MarkScanField(ui->e_find_cd);
     CloseOnEscape([this] { b_closeClick(); });
     for (QWidget* hidden :
          std::initializer_list<QWidget*>{ui->b_query, ui->b_save, ui->e_item_cd, ui->e_stock_fg})
@@ -84,8 +87,7 @@ void TFrmStock::b_queryClick() {
         return;
     }
     ui->e_item_cd->setText(item->itemCd);
-    ui->e_item_nm->setText(item->itemNm);
-    ui->e_item_nm->setCursorPosition(0); // a long name shows its start
+    ShowFitted(ui->e_item_nm, item->itemNm);
     ui->e_unit_cd->setText(item->unitCd);
     ui->e_volume->setText(item->volume);
     ui->e_stock_fg->setText(item->stockFg);

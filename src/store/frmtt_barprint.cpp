@@ -6,6 +6,7 @@
 #include "shell/dialogs.h"
 #include "shell/forms.h"
 #include "shell/keypadlabel.h"
+#include "shell/scanfield.h"
 #include "shell/screens.h"
 #include "store/base/barprint.h"
 #include "store/frmtt_barprint_view.h"
@@ -21,6 +22,7 @@ constexpr int TagKept = 100; // the code survives ClearEdits
 TFrmTt_BarPrint::TFrmTt_BarPrint(Terminal& terminal, QWidget* parent)
     : TForm(terminal, parent), ui(std::make_unique<Ui::TFrmTt_BarPrint>()) {
     ui->setupUi(this);
+    MarkScanField(ui->e_find_cd);
     CloseOnEscape([this] { b_closeClick(); });
     SearchOnEnter(ui->e_find_cd, [this] { b_queryClick(); });
     ui->b_save->hide();

@@ -7,9 +7,11 @@
 #include "link/net/pclink.h"
 #include "link/net/upload.h"
 #include "shell/dialogs.h"
+#include "shell/fittedtext.h"
 #include "shell/forms.h"
 #include "shell/grid.h"
 #include "shell/keypadlabel.h"
+#include "shell/scanfield.h"
 #include "store/base/webprices.h"
 #include "terminal/terminal.h"
 
@@ -55,6 +57,7 @@ void fillChoices(QComboBox* box, const QList<WebChoice>& choices, int index) {
 TFrmTt_web::TFrmTt_web(Terminal& terminal, QWidget* parent)
     : TForm(terminal, parent), ui(std::make_unique<Ui::TFrmTt_web>()) {
     ui->setupUi(this);
+    MarkScanField(ui->e_find_cd);
     ui->b_query->hide();
     Timer1.setInterval(200);
     Timer1.setSingleShot(true);
@@ -194,8 +197,7 @@ void TFrmTt_web::lookUp() {
     }
     LookedUpCd = code;
     LookedUpNm = records->first().value(u"item_nm"_s).toString();
-    ui->e_item_nm->setText(LookedUpNm);
-    ui->e_item_nm->setCursorPosition(0);
+    ShowFitted(ui->e_item_nm, LookedUpNm);
     QueryToGrid(*records, ui->StringGrid1); // selects the cheapest record
     for (int row = 0; row < ui->StringGrid1->rowCount(); ++row)
         for (int column = 0; column < ui->StringGrid1->columnCount(); ++column)

@@ -1,6 +1,7 @@
 #include "itementry.h"
 
 #include "link/net/pclink.h"
+#include "shell/fittedtext.h"
 #include "terminal/terminal.h"
 
 #include <QLineEdit>
@@ -10,10 +11,8 @@ namespace mvpda {
 namespace {
 
 void show(QLineEdit* edit, const QString& text) {
-    if (!edit)
-        return;
-    edit->setText(text);
-    edit->setCursorPosition(0); // a long name shows its start
+    if (edit)
+        ShowFitted(edit, text);
 }
 
 } // namespace

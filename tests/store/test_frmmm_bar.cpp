@@ -106,6 +106,33 @@ private Q_SLOTS:
         pc.reset();
     }
 
+    // A name wider than its field ends in "…" rather than being cut where the field ends; the
+    // whole name is the field's tip. A short name is shown as it is.
+    void longNameIsVisiblyShortened_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("shortened");
+        QTest::newRow("short") << u"서울우유 1L"_s << false;
+        QTest::newRow("long") << u"농심 짜파게티 멀티 (140g×5) 특가 기획 묶음 상품"_s << true;
+    }
+    void longNameIsVisiblyShortened() {
+        QFETCH(QString, name);
+        QFETCH(bool, shortened);
+        pc->answer(u"x35"_s,
+                   PcItemAnswer(Code, name, u"1000"_s, u"1500"_s, u"7"_s, u"0"_s, u"EA"_s));
+        onEntry([&](QDialog* form) {
+            dates(form, "2024-05-01", "b_day7");
+            scan(form, Code);
+            QLineEdit* shown = edit(form, "e_item_nm");
+            QCOMPARE(shown->text().endsWith(u'…'), shortened);
+            QCOMPARE(shown->text() == name, !shortened);
+            QCOMPARE(shown->toolTip(), shortened ? name : QString());
+            QVERIFY(shown->fontMetrics().horizontalAdvance(shown->text()) <
+                    shown->contentsRect().width());
+            if (shortened)
+                QVERIFY(name.startsWith(shown->text().chopped(1)));
+        });
+    }
+
     void dayButtonsSetTheEndDate_data() {
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("button");

@@ -24,8 +24,14 @@ const char* const Fields[] = {"e_item_nm", "e_cost_pp", "e_sale_pp",    "e_stock
                               "e_unit_cd", "e_volume",  "e_ev_cost_pp", "e_ev_sale_pp",
                               "e_f_date",  "e_t_date"};
 
+// What a field shows; of a name too wide for its field, which the field ends in "…", the whole
+// name its tip holds.
 QString text(QDialog* form, const char* name) {
-    return control<QLineEdit>(form, name)->text();
+    const auto* edit = control<QLineEdit>(form, name);
+    if (!edit->toolTip().isEmpty() && edit->text().endsWith(u'…') &&
+        edit->toolTip().startsWith(edit->text().chopped(1)))
+        return edit->toolTip();
+    return edit->text();
 }
 
 QLineEdit* codeEdit(QDialog* form) {
@@ -114,8 +120,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QStringList>("after");
         QTest::addColumn<QString>("selected");
-        // Three characters are no code: the item looked up before stays.
-        QTest::newRow("three characters") << u"880"_s << QStringList{} << QString();
+        // Three characters are no code: the item looked up before stays, and the next scan
+        // replaces them.
+        QTest::newRow("three characters") << u"880"_s << QStringList{} << u"880"_s;
         QTest::newRow("not in the master") << u"8809999999999"_s << Empty << u"8809999999999"_s;
     }
     void codesThatFindNoItem() {

@@ -5,6 +5,7 @@
 #include "support/snapshot.h"
 #include "support/testsql.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -39,6 +40,33 @@ void count(QDialog* form, const QString& quantity) {
     QCOMPARE(focusedName(), QStringLiteral("e_in_stock"));
     enterIn(form, "e_in_stock", quantity);
 }
+
+// While armed, gives the focus to another window whenever the screen is activated again, as a
+// window system that is slow to give it back does.
+class FocusTakenOnActivation : public QObject {
+public:
+    FocusTakenOnActivation(QWidget* screen, QWidget* other) : screen_(screen), other_(other) {
+        screen->installEventFilter(this);
+    }
+    void arm() { armed_ = true; }
+    void disarm() { armed_ = false; }
+    bool tookIt() const { return took_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (armed_ && watched == screen_ && event->type() == QEvent::WindowActivate) {
+            took_ = true;
+            QApplication::setActiveWindow(other_);
+        }
+        return false;
+    }
+
+private:
+    QWidget* screen_;
+    QWidget* other_;
+    bool armed_ = false;
+    bool took_ = false;
+};
 
 const char* const CountRows =
     "select item_cd, st_cnt, mm_cnt, plus_cnt, cost_pp, sale_pp, sc_fg from tt_st order by rowid";
@@ -104,8 +132,9 @@ private Q_SLOTS:
     void shortOrUnknownCodesShowNothing_data() {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("selected");
+        // Too short for a code: the next scan replaces it.
         QTest::newRow("shorter than 4") << "880"
-                                        << "";
+                                        << "880";
         QTest::newRow("not in the master") << "2000001"
                                            << "2000001";
     }
@@ -222,6 +251,34 @@ private Q_SLOTS:
             QCOMPARE(shown(form, "e_in_stock"), QString());
         });
         QCOMPARE(queryRows(db(), QLatin1String(CountRows)), QStringList{row});
+    }
+
+    // A slow handheld gives the screen the focus back some time after the keypad closed:
+    // meanwhile another window has it. The keypad's number is recorded all the same.
+    void keypadNumberIsRecordedWhileTheFocusComesBackLate() {
+        pcKnows(Milk);
+        QLineEdit elsewhere;
+        elsewhere.setObjectName(u"elsewhere"_s);
+        elsewhere.show();
+        onStock([&](QDialog* form) {
+            scan(form, Milk);
+            count(form, QStringLiteral("3"));
+            FocusTakenOnActivation takeFocus(form, &elsewhere);
+            onShown(QStringLiteral("FrmKeypad"), [&](QDialog* pad) {
+                tap(pad, "b_2");
+                takeFocus.arm();
+                tap(pad, "b_ok");
+            });
+            tap(form, "b_in_stock");
+            QCoreApplication::processEvents();
+            takeFocus.disarm();
+            QVERIFY(takeFocus.tookIt());
+            QCOMPARE(shown(form, "e_prior_stock"), QStringLiteral("5"));
+            QCOMPARE(elsewhere.text(), QString());
+            QApplication::setActiveWindow(form);
+        });
+        QCOMPARE(queryRows(db(), QLatin1String(CountRows)),
+                 QStringList{u"8801234567890|5|7|-2|1000|1500|0"_s});
     }
 
     void deleteButtonEmptiesByFocus_data() {

@@ -176,6 +176,25 @@ private Q_SLOTS:
         });
     }
 
+    // The selection line of an item with a long name ends in "…" inside the line, not cut at
+    // the screen's edge; the whole line is its tip.
+    void selectionOfALongNameIsVisiblyShortened_data() { addKinds(); }
+    void selectionOfALongNameIsVisiblyShortened() {
+        QFETCH(QString, table);
+        const QString name = u"농심 짜파게티 멀티 (140g×5)"_s;
+        execSql(db(), u"update mm_items set item_nm = ? where item_cd = ?"_s, {name, Milk});
+        record(table, Milk);
+        onList(table, [&](QDialog* form) {
+            auto* selected = control<QLabel>(form, "L_selected");
+            const QString whole = u"> 8801111000011>"_s + name;
+            QVERIFY(selected->text().endsWith(u'…'));
+            QVERIFY(whole.startsWith(selected->text().chopped(1)));
+            QVERIFY(selected->fontMetrics().horizontalAdvance(selected->text()) <=
+                    selected->contentsRect().width());
+            QCOMPARE(selected->toolTip(), whole);
+        });
+    }
+
     void searchByCodeOrName_data() {
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("text");
