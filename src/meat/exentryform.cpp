@@ -24,6 +24,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString CannotSave = u"저장할 수 없습니다."_s;
+const QString ChooseCustomerFirst = u"먼저 회원을 선택하세요."_s;
 // What the traceability-number column holds.
 constexpr qsizetype IdNoLength = 15;
 
@@ -138,6 +139,13 @@ void TExEntryForm::b_queryClick() {
 void TExEntryForm::recordProduct(const QString& scan) {
     LastProdNo = scan;
     c_.e_find_cd->setFocus();
+    // A row without its customer could not be listed, counted or sent to anyone.
+    if (kind_.perCustomer && settings().cust_cd.isEmpty()) {
+        showMessage(ChooseCustomerFirst);
+        ShowMsg(ChooseCustomerFirst, false);
+        c_.e_find_cd->setFocus();
+        return;
+    }
     const std::optional<bool> recorded = ExWorkExists(database(), kind_.table, keyOf(scan));
     if (!recorded) {
         ShowMsg(u"자료를 읽을 수 없습니다."_s, false);

@@ -88,12 +88,13 @@ class TestExEntry : public QObject {
 
     Database& db() { return device.db(); }
 
-    void start() {
+    // A fresh terminal has never chosen a customer: its settings hold none.
+    void start(bool customerChosen = true) {
         QVERIFY(device.writeSettings({{"srv_port", QString::number(peer->port())},
                                       {"mart_fg", u"0"_s},
-                                      {"ex_bar_fg", u"1"_s},
-                                      {"cust_cd", Customer},
-                                      {"cust_nm", u"한우명가"_s}}));
+                                      {"ex_bar_fg", u"1"_s}}));
+        if (customerChosen)
+            QVERIFY(device.writeSettings({{"cust_cd", Customer}, {"cust_nm", u"한우명가"_s}}));
         main = std::make_unique<TFrmMain>(device.terminal(), device.root());
         QVERIFY(main->startResult() == TFrmMain::Start::Running);
         CreateCommonDialogs(device.terminal());
@@ -243,6 +244,34 @@ private Q_SLOTS:
             QCOMPARE(text(form, "L_SaleCnt"), u"1 건"_s.rightJustified(10)); // this customer's
         });
         QCOMPARE(rows(kind).size(), 3);
+    }
+
+    // Without a customer a product is not recorded but asked for one; its number waits for it.
+    void aProductWithoutACustomerAsksForOne_data() { addExCases(); }
+    void aProductWithoutACustomerAsksForOne() {
+        QFETCH(ExCase, kind);
+        start(false);
+        execSql(db(), u"insert into mm_cust (cust_cd, cust_nm) values ('%1', '한우명가')"_s.arg(
+                          Customer));
+        onEntry(kind, [&](QDialog* form) {
+            scan(form, IdNo);
+            NextMessage said;
+            scan(form, ProductA);
+            QCOMPARE(said.text(), kind.perCustomer ? u"먼저 회원을 선택하세요."_s : QString());
+            QCOMPARE(focusedName(), u"e_find_cd"_s);
+            if (!kind.perCustomer)
+                return; // stock rows belong to no customer
+            QCOMPARE(text(form, "e_id_no"), IdNo);
+            QCOMPARE(text(form, "L_SaleCnt"), u"0 건"_s.rightJustified(10));
+            onShown(u"FrmFindCust"_s, [](QDialog* lookup) {
+                typeText(control<QLineEdit>(lookup, "e_find_cd"), Customer);
+                tap(lookup, "b_ok");
+            });
+            tap(form, "b_cust_nm");
+            scan(form, ProductA);
+            QCOMPARE(text(form, "L_SaleCnt"), u"1 건"_s.rightJustified(10));
+        });
+        QCOMPARE(rows(kind), QStringList{owner(kind) + u'|' + ProductA + u'|' + IdNo});
     }
 
     void theStorageMethodIsWrittenAndKept_data() { addExCases(); }
