@@ -63,7 +63,7 @@ void TExEntryForm::FormShow() {
     c_.L_msg->resize(c_.s_cnt->width() - 10, c_.L_msg->height());
     showMessage(u"%1 바코드를 스캐닝하세요"_s.arg(kind_.work));
     ClearEdits();
-    LastProdNo.clear();
+    LastSaved.reset();
     c_.e_id_no->setText(LastIdNo);
     for (QRadioButton* radio : {c_.r_cod, c_.r_ice, c_.r_jin})
         if (radio->objectName() == settings().ice_nm)
@@ -137,7 +137,6 @@ void TExEntryForm::b_queryClick() {
 
 // A row that was not saved leaves the traceability number for the product's next scan.
 void TExEntryForm::recordProduct(const QString& scan) {
-    LastProdNo = scan;
     c_.e_find_cd->setFocus();
     // A row without its customer could not be listed, counted or sent to anyone.
     if (kind_.perCustomer && settings().cust_cd.isEmpty()) {
@@ -146,7 +145,8 @@ void TExEntryForm::recordProduct(const QString& scan) {
         c_.e_find_cd->setFocus();
         return;
     }
-    const std::optional<bool> recorded = ExWorkExists(database(), kind_.table, keyOf(scan));
+    const ExWorkKey key = keyOf(scan);
+    const std::optional<bool> recorded = ExWorkExists(database(), kind_.table, key);
     if (!recorded) {
         ShowMsg(u"자료를 읽을 수 없습니다."_s, false);
         return;
@@ -171,7 +171,7 @@ void TExEntryForm::recordProduct(const QString& scan) {
     } else if (gs1.kind == Gs1Result::Kind::Malformed) {
         said = gs1.reason;
     }
-    const ExWorkRow row{keyOf(scan), idNo, TimeText(QDateTime::currentDateTime()),
+    const ExWorkRow row{key, idNo, TimeText(QDateTime::currentDateTime()),
                         StorageCode(settings().ice_nm)};
     if (!RecordExWork(database(), kind_.table, row)) {
         shared().StatusText = CannotSave;
@@ -179,6 +179,7 @@ void TExEntryForm::recordProduct(const QString& scan) {
         c_.e_find_cd->setFocus();
         return;
     }
+    LastSaved = key;
     ShowCount();
     LastIdNo.clear();
     c_.e_id_no->clear();
@@ -228,8 +229,8 @@ void TExEntryForm::b_clearClick() {
 }
 
 void TExEntryForm::b_cancelClick() {
-    if (!LastProdNo.isEmpty()) {
-        if (DeleteExWork(database(), kind_.table, keyOf(LastProdNo)))
+    if (LastSaved) {
+        if (DeleteExWork(database(), kind_.table, *LastSaved))
             ShowCount();
         else
             ShowMsg(CannotSave, false);

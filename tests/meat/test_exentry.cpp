@@ -326,6 +326,63 @@ private Q_SLOTS:
                                           owner(kind) + u'|' + ProductB + u'|'}));
     }
 
+    // "직전취소" takes back the row saved last, under the date and customer it was saved for,
+    // whatever was scanned, chosen or refused since.
+    void cancelLastTakesBackTheRowSavedLast_data() {
+        QTest::addColumn<ExCase>("kind");
+        QTest::addColumn<QString>("since");
+        for (const ExCase* kind : {&ShipmentCase(), &PurchaseCase(), &StockCase()}) {
+            QStringList changes{u"a refused scan"_s, u"another date"_s};
+            if (kind->perCustomer)
+                changes << u"another customer"_s;
+            for (const QString& since : changes)
+                QTest::addRow("%s %s", qPrintable(kind->table), qPrintable(since))
+                    << *kind << since;
+        }
+    }
+    void cancelLastTakesBackTheRowSavedLast() {
+        QFETCH(ExCase, kind);
+        QFETCH(QString, since);
+        start();
+        const QString today = device.shared().Today;
+        const QString otherDay = QDate::currentDate().addDays(-1).toString(u"yyyy-MM-dd"_s);
+        // ProductA recorded before on the other date or for the other customer: it stays.
+        const QString earlierOwner = since == u"another customer" ? OtherCustomer : owner(kind);
+        const QString earlierDay = since == u"another date" ? otherDay : today;
+        if (since != u"a refused scan")
+            execSql(db(),
+                    u"insert into %1 (%2, cust_cd, prod_no, id_no, sc_fg, ice_nm) "
+                    "values (?, ?, ?, '', '0', 'cod')"_s.arg(kind.table, kind.dateColumn),
+                    {earlierDay, earlierOwner, ProductA});
+        const QString saved = since == u"a refused scan" ? ProductB : ProductA;
+        onEntry(kind, [&](QDialog* form) {
+            if (since == u"a refused scan") {
+                scan(form, ProductA);
+                scan(form, ProductB);
+                scan(form, ProductA);
+                QCOMPARE(text(form, "L_msg"), u"이미 스캐닝된 전표입니다."_s);
+            } else {
+                scan(form, ProductA);
+                QCOMPARE(text(form, "L_msg"), u"바코드를 스캐닝 하세요.."_s);
+            }
+            if (since == u"another date")
+                device.shared().Today = otherDay;
+            if (since == u"another customer") {
+                QVERIFY(device.terminal().WriteSetting(u"cust_cd"_s, OtherCustomer));
+                device.terminal().LoadSettings();
+            }
+            tap(form, "b_cancel");
+        });
+        const QStringList left = queryRows(
+            db(), u"select %1, cust_cd, prod_no from %2 order by %1, cust_cd, prod_no"_s.arg(
+                      kind.dateColumn, kind.table));
+        const QString kept = since == u"a refused scan"
+                                 ? today + u'|' + owner(kind) + u'|' + ProductA
+                                 : earlierDay + u'|' + earlierOwner + u'|' + ProductA;
+        QCOMPARE(left, QStringList{kept});
+        QVERIFY(!left.contains(today + u'|' + owner(kind) + u'|' + saved));
+    }
+
     void aFailedInsertKeepsTheNumber_data() { addExCases(); }
     void aFailedInsertKeepsTheNumber() {
         QFETCH(ExCase, kind);
