@@ -25,8 +25,6 @@ namespace {
 
 const QString CannotSave = u"저장할 수 없습니다."_s;
 const QString ChooseCustomerFirst = u"먼저 회원을 선택하세요."_s;
-// What the traceability-number column holds.
-constexpr qsizetype IdNoLength = 15;
 
 } // namespace
 
@@ -164,10 +162,10 @@ void TExEntryForm::recordProduct(const QString& scan) {
     if (gs1.kind == Gs1Result::Kind::Label) {
         said = gs1.label.describe();
         const QString labelIdNo = gs1.label.traceabilityNo();
-        if (idNo.isEmpty() && labelIdNo.size() > IdNoLength)
-            said = u"개체번호(251)가 %1자 초과"_s.arg(IdNoLength);
-        else if (idNo.isEmpty())
+        if (idNo.isEmpty() && IsTraceabilityNo(labelIdNo))
             idNo = labelIdNo;
+        else if (idNo.isEmpty() && !labelIdNo.isEmpty())
+            said = u"개체번호(251) 자리수 오류"_s;
     } else if (gs1.kind == Gs1Result::Kind::Malformed) {
         said = gs1.reason;
     }

@@ -414,6 +414,9 @@ private Q_SLOTS:
         const QString grouped =
             u"01"_s + gtin(u"880123490002"_s) + u"251"_s + IdNo + GroupSeparator + u"3102008750"_s;
         const QString longNumber = label + u"251"_s + u"KR0021123456789012"_s;
+        const QString sixteen = u"KR00211234567890"_s;
+        const QString lot = u"L01261215000123"_s;
+        const QString reference = u"REF0012345"_s;
         const QString good = gtin(u"880123490001"_s);
         const QString badCheck = u"]C101"_s + good.left(13) +
                                  QChar(u'0' + (good.back().digitValue() + 1) % 10) +
@@ -426,8 +429,16 @@ private Q_SLOTS:
                 << *kind << grouped << QString() << IdNo << QString();
             QTest::newRow(qPrintable(tag + u"scanned number wins"_s))
                 << *kind << withNumber << u"002199999999"_s << u"002199999999"_s << QString();
+            // The lengths of a number scanned by itself: 12, 15 or 16 characters.
+            QTest::newRow(qPrintable(tag + u"16 characters from the label"_s))
+                << *kind << label + u"251"_s + sixteen << QString() << sixteen << QString();
+            QTest::newRow(qPrintable(tag + u"lot number from the label"_s))
+                << *kind << label + u"251"_s + lot << QString() << lot << QString();
             QTest::newRow(qPrintable(tag + u"number too long"_s))
-                << *kind << longNumber << QString() << QString() << u"개체번호(251)가 15자 초과"_s;
+                << *kind << longNumber << QString() << QString() << u"개체번호(251) 자리수 오류"_s;
+            QTest::newRow(qPrintable(tag + u"reference of another length"_s))
+                << *kind << label + u"251"_s + reference << QString() << QString()
+                << u"개체번호(251) 자리수 오류"_s;
             QTest::newRow(qPrintable(tag + u"malformed"_s))
                 << *kind << badCheck << QString() << QString() << u"(01) 검증번호 오류"_s;
         }
