@@ -25,8 +25,9 @@ TFrmDs_Stock_view::TFrmDs_Stock_view(Terminal& terminal, QWidget* parent)
     : TWorkListForm(terminal, TFrmDs_Stock::Sending(), parent),
       ui(std::make_unique<Ui::TFrmDs_Stock_view>()) {
     ui->setupUi(this);
-    SetUpList({ui->e_find_cd, ui->StringGrid1, ui->b_query, ui->b_cancel, ui->b_delete_all,
-               ui->b_send_data, ui->b_close});
+    SetUpList({ui->e_find_cd, ui->StringGrid1, ui->b_query, ui->b_cancel, nullptr, ui->b_send_data,
+               ui->b_close});
+    connect(ui->b_delete_all, &QToolButton::clicked, this, &TFrmDs_Stock_view::deleteAllRows);
     QHeaderView* header = ui->StringGrid1->horizontalHeader();
     QFont heading = header->font();
     heading.setPointSize(9);
@@ -104,6 +105,17 @@ QString TFrmDs_Stock_view::DeleteAllQuestion() const {
 
 bool TFrmDs_Stock_view::DeleteAll() {
     return DeleteAllCarcassLabels(database());
+}
+
+void TFrmDs_Stock_view::deleteAllRows() {
+    if (!ShowMsg(DeleteAllQuestion(), true))
+        return;
+    if (!DeleteAll()) {
+        ShowMsg(QStringLiteral("저장할 수 없습니다."), false);
+        return;
+    }
+    ui->e_find_cd->clear();
+    b_queryClick();
 }
 
 } // namespace mvpda

@@ -31,6 +31,8 @@ protected:
     bool DeleteAll() override;
 
 private:
+    // Every row of every date goes, also when the search left the list empty.
+    void deleteAllRows();
     void ShowCount();
     void fitColumns();
     QString selectedCell(int column) const;
