@@ -158,6 +158,20 @@ private Q_SLOTS:
     }
     void cleanupTestCase() { SetAlarmObserver({}); }
 
+    void theRowsAreLabelled() {
+        start();
+        onStock([](QDialog* form) {
+            const char* rows[][2] = {{"b_stock_dt", "재고조사일"}, {"b_find_cd", "재고 바코드"},
+                                     {"b_prod_no", "생산전표"},    {"b_big", "육종"},
+                                     {"b_part", "표준부위"},       {"b_item_cd", "바코드"},
+                                     {"b_item_nm", "상품명"},      {"b_sale_wt", "중량"},
+                                     {"b_changko", "창고위치"}};
+            for (const auto& [button, caption] : rows)
+                QCOMPARE(control<QAbstractButton>(form, button)->text(),
+                         QString::fromUtf8(caption));
+        });
+    }
+
     void aLabelIsShownAndCountedAsItReads_data() {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("kind");
