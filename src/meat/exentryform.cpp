@@ -4,6 +4,7 @@
 #include "core/text.h"
 #include "meat/base/gs1.h"
 #include "meat/frmfindcust.h"
+#include "meat/scanfield.h"
 #include "shell/alarm.h"
 #include "shell/dialogs.h"
 #include "shell/frmcalander.h"
@@ -194,7 +195,7 @@ void TExEntryForm::b_cust_nmClick() {
         showCustomer();
         ShowCount();
     }
-    c_.e_find_cd->setFocus();
+    FocusForNextScan(c_.e_find_cd);
 }
 
 void TExEntryForm::ChooseDate() {
@@ -206,7 +207,7 @@ void TExEntryForm::ChooseDate() {
         c_.b_work_dt->setText(shared().Today);
         ShowCount();
     }
-    c_.e_find_cd->setFocus();
+    FocusForNextScan(c_.e_find_cd);
 }
 
 void TExEntryForm::r_codClick() {
@@ -217,13 +218,13 @@ void TExEntryForm::r_codClick() {
             ShowMsg(u"설정을 저장할 수 없습니다."_s, false);
         terminal().LoadSettings();
     }
-    c_.e_find_cd->setFocus();
+    FocusForNextScan(c_.e_find_cd);
 }
 
 void TExEntryForm::b_clearClick() {
     LastIdNo.clear();
     c_.e_id_no->clear();
-    c_.e_find_cd->setFocus();
+    FocusForNextScan(c_.e_find_cd);
 }
 
 void TExEntryForm::b_cancelClick() {
@@ -233,7 +234,7 @@ void TExEntryForm::b_cancelClick() {
         else
             ShowMsg(CannotSave, false);
     }
-    c_.e_find_cd->setFocus();
+    FocusForNextScan(c_.e_find_cd);
 }
 
 void TExEntryForm::b_find_dataClick() {
@@ -242,10 +243,12 @@ void TExEntryForm::b_find_dataClick() {
     c_.b_work_dt->setText(shared().Today);
     showCustomer();
     ShowCount();
-    c_.e_find_cd->setFocus();
+    FocusForNextScan(c_.e_find_cd);
 }
 
 void TExEntryForm::b_DataSendClick() {
+    // What the field held is no scan; afterwards it holds what the scanner typed meanwhile.
+    c_.e_find_cd->clear();
     scans_.holdDuring(
         c_.e_find_cd, [this] { SendRecordedWork(terminal(), kind_.sending()); },
         [this] { b_queryClick(); }, [this] { b_closeClick(); });

@@ -9,6 +9,7 @@
 #include "shell/grid.h"
 #include "terminal/terminal.h"
 
+#include <QEvent>
 #include <QHeaderView>
 
 #include <algorithm>
@@ -46,6 +47,14 @@ void TFrmDs_Stock_view::FormShow() {
     }
     ui->StringGrid1->setRowCount(0);
     b_queryClick();
+}
+
+// Back in the search field (after a question, a message or a tap), its text is selected once the
+// tap has placed the caret, so that the next scan replaces it.
+bool TFrmDs_Stock_view::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ui->e_find_cd && event->type() == QEvent::FocusIn)
+        QMetaObject::invokeMethod(ui->e_find_cd, &QLineEdit::selectAll, Qt::QueuedConnection);
+    return TWorkListForm::eventFilter(watched, event);
 }
 
 void TFrmDs_Stock_view::b_queryClick() {

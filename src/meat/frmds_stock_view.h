@@ -23,6 +23,7 @@ public:
 
 protected:
     void FormShow() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     void b_queryClick() override;
     QString DeleteQuestion() const override;
