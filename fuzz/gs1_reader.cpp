@@ -1,7 +1,8 @@
 // The GS1-128 reader of other firms' meat labels: a scan, as the scanner types it, goes through
-// ReadGs1. A label it accepts must hold only fields it knows, each of a valid length, character
-// set and check digit, since the screens record them; a scan it rejects must say why when it
-// carries a GS1 mark, and stay a plain barcode without one.
+// ReadGs1. A label it accepts must hold fields of a valid length, character set and check digit,
+// since the screens record them: of AIs it knows, or of others in the shape GS1's predefined
+// lengths give them (and then only when the scan carries a GS1 mark); a scan it rejects must say
+// why when it carries a GS1 mark, and stay a plain barcode without one.
 //
 // Input: the scanned text (UTF-8, and the same bytes as Latin-1).
 
@@ -20,6 +21,13 @@ namespace {
 void fail(const char* what) {
     std::fprintf(stderr, "gs1 reader: %s\n", what);
     std::abort();
+}
+
+bool digitsOnly(const QString& text) {
+    for (QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
 }
 
 struct Field {
@@ -54,11 +62,30 @@ std::optional<Field> fieldOf(const QString& ai) {
     return std::nullopt;
 }
 
-bool digitsOnly(const QString& text) {
-    for (QChar c : text)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
+// Any other AI as GS1 reads it by its first two digits: the AI's length, and a numeric value of
+// fixed length where GS1 predefines one; otherwise 1 to 90 characters.
+std::optional<Field> otherFieldOf(const QString& ai) {
+    if (ai.size() < 2 || !digitsOnly(ai) || ai.startsWith(u"310"))
+        return std::nullopt;
+    const int lead = ai.left(2).toInt();
+    const struct {
+        int first, last, aiLength, fixedLength;
+    } prefixes[] = {{0, 0, 2, 18},  {1, 3, 2, 14},  {4, 4, 2, 16},  {11, 19, 2, 6}, {20, 20, 2, 2},
+                    {23, 25, 3, 0}, {31, 36, 4, 6}, {39, 39, 4, 0}, {40, 40, 3, 0}, {41, 41, 3, 13},
+                    {42, 42, 3, 0}, {43, 43, 4, 0}, {70, 70, 4, 0}, {71, 71, 3, 0}, {72, 89, 4, 0}};
+    int aiLength = 2;
+    int fixedLength = 0;
+    for (const auto& p : prefixes) {
+        if (lead >= p.first && lead <= p.last) {
+            aiLength = p.aiLength;
+            fixedLength = p.fixedLength;
+        }
+    }
+    if (ai.size() != aiLength)
+        return std::nullopt;
+    if (fixedLength > 0)
+        return Field{fixedLength, fixedLength, true, false};
+    return Field{1, 90, false, false};
 }
 
 // The 82 characters of GS1 alphanumeric fields: printable ASCII without the blank and these.
@@ -86,9 +113,13 @@ void checkLabel(const QString& scan, const Gs1Label& label) {
         fail("a label without fields");
     qsizetype length = 0;
     for (const Gs1Element& e : label.elements) {
-        const std::optional<Field> field = fieldOf(e.ai);
+        std::optional<Field> field = fieldOf(e.ai);
+        if (!field && !marked(scan))
+            fail("a scan without a mark was read with an AI the reader has no rule for");
         if (!field)
-            fail("a label with an unknown AI");
+            field = otherFieldOf(e.ai);
+        if (!field)
+            fail("a label with an AI of a shape GS1 does not give");
         if (e.value.size() < field->minLength || e.value.size() > field->maxLength)
             fail("a field of the wrong length");
         if (field->numeric ? !digitsOnly(e.value) : !gs1Chars(e.value))

@@ -5,10 +5,15 @@
 
 namespace mvpda {
 
+using namespace Qt::StringLiterals;
+
 SettingsRecord ReadSettings(const QString& file) {
     SettingsRecord s;
+    // A missing key with an empty default is read as the empty text, never as a null string:
+    // statements bind a null string as NULL, which the work tables refuse for their keys.
     const auto text = [&](const char* key, const QString& fallback) {
-        return IniRead(file, CommonSection, QLatin1String(key), fallback);
+        const QString value = IniRead(file, CommonSection, QLatin1String(key), fallback);
+        return value.isNull() ? QString(u""_s) : value;
     };
     const auto number = [&](const char* key) { return text(key, QStringLiteral("0")).toInt(); };
     const auto flag = [&](const char* key, bool fallback) {

@@ -35,7 +35,8 @@ struct SettingsRecord {
 
 inline const QString CommonSection = QStringLiteral("COMMON");
 
-// Reads every key in the order of the file's documentation, with its default when missing.
+// Reads every key in the order of the file's documentation, with its default when missing. A
+// text setting is never a null string, also when it is missing or empty.
 SettingsRecord ReadSettings(const QString& nativeFile);
 
 } // namespace mvpda

@@ -4,6 +4,7 @@
 #include "core/text.h"
 #include "meat/base/gs1.h"
 #include "meat/frmfindcust.h"
+#include "meat/scanfield.h"
 #include "shell/alarm.h"
 #include "shell/dialogs.h"
 #include "shell/frmcalander.h"
@@ -24,8 +25,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString CannotSave = u"저장할 수 없습니다."_s;
-// What the traceability-number column holds.
-constexpr qsizetype IdNoLength = 15;
+const QString ChooseCustomerFirst = u"먼저 회원을 선택하세요."_s;
 
 } // namespace
 
@@ -62,7 +62,7 @@ void TExEntryForm::FormShow() {
     c_.L_msg->resize(c_.s_cnt->width() - 10, c_.L_msg->height());
     showMessage(u"%1 바코드를 스캐닝하세요"_s.arg(kind_.work));
     ClearEdits();
-    LastProdNo.clear();
+    LastSaved.reset();
     c_.e_id_no->setText(LastIdNo);
     for (QRadioButton* radio : {c_.r_cod, c_.r_ice, c_.r_jin})
         if (radio->objectName() == settings().ice_nm)
@@ -136,9 +136,16 @@ void TExEntryForm::b_queryClick() {
 
 // A row that was not saved leaves the traceability number for the product's next scan.
 void TExEntryForm::recordProduct(const QString& scan) {
-    LastProdNo = scan;
     c_.e_find_cd->setFocus();
-    const std::optional<bool> recorded = ExWorkExists(database(), kind_.table, keyOf(scan));
+    // A row without its customer could not be listed, counted or sent to anyone.
+    if (kind_.perCustomer && settings().cust_cd.isEmpty()) {
+        showMessage(ChooseCustomerFirst);
+        ShowMsg(ChooseCustomerFirst, false);
+        c_.e_find_cd->setFocus();
+        return;
+    }
+    const ExWorkKey key = keyOf(scan);
+    const std::optional<bool> recorded = ExWorkExists(database(), kind_.table, key);
     if (!recorded) {
         ShowMsg(u"자료를 읽을 수 없습니다."_s, false);
         return;
@@ -156,14 +163,14 @@ void TExEntryForm::recordProduct(const QString& scan) {
     if (gs1.kind == Gs1Result::Kind::Label) {
         said = gs1.label.describe();
         const QString labelIdNo = gs1.label.traceabilityNo();
-        if (idNo.isEmpty() && labelIdNo.size() > IdNoLength)
-            said = u"개체번호(251)가 %1자 초과"_s.arg(IdNoLength);
-        else if (idNo.isEmpty())
+        if (idNo.isEmpty() && IsTraceabilityNo(labelIdNo))
             idNo = labelIdNo;
+        else if (idNo.isEmpty() && !labelIdNo.isEmpty())
+            said = u"개체번호(251) 자리수 오류"_s;
     } else if (gs1.kind == Gs1Result::Kind::Malformed) {
         said = gs1.reason;
     }
-    const ExWorkRow row{keyOf(scan), idNo, TimeText(QDateTime::currentDateTime()),
+    const ExWorkRow row{key, idNo, TimeText(QDateTime::currentDateTime()),
                         StorageCode(settings().ice_nm)};
     if (!RecordExWork(database(), kind_.table, row)) {
         shared().StatusText = CannotSave;
@@ -171,6 +178,7 @@ void TExEntryForm::recordProduct(const QString& scan) {
         c_.e_find_cd->setFocus();
         return;
     }
+    LastSaved = key;
     ShowCount();
     LastIdNo.clear();
     c_.e_id_no->clear();
@@ -187,7 +195,7 @@ void TExEntryForm::b_cust_nmClick() {
         showCustomer();
         ShowCount();
     }
-    c_.e_find_cd->setFocus();
+    FocusForNextScan(c_.e_find_cd);
 }
 
 void TExEntryForm::ChooseDate() {
@@ -199,7 +207,7 @@ void TExEntryForm::ChooseDate() {
         c_.b_work_dt->setText(shared().Today);
         ShowCount();
     }
-    c_.e_find_cd->setFocus();
+    FocusForNextScan(c_.e_find_cd);
 }
 
 void TExEntryForm::r_codClick() {
@@ -210,23 +218,23 @@ void TExEntryForm::r_codClick() {
             ShowMsg(u"설정을 저장할 수 없습니다."_s, false);
         terminal().LoadSettings();
     }
-    c_.e_find_cd->setFocus();
+    FocusForNextScan(c_.e_find_cd);
 }
 
 void TExEntryForm::b_clearClick() {
     LastIdNo.clear();
     c_.e_id_no->clear();
-    c_.e_find_cd->setFocus();
+    FocusForNextScan(c_.e_find_cd);
 }
 
 void TExEntryForm::b_cancelClick() {
-    if (!LastProdNo.isEmpty()) {
-        if (DeleteExWork(database(), kind_.table, keyOf(LastProdNo)))
+    if (LastSaved) {
+        if (DeleteExWork(database(), kind_.table, *LastSaved))
             ShowCount();
         else
             ShowMsg(CannotSave, false);
     }
-    c_.e_find_cd->setFocus();
+    FocusForNextScan(c_.e_find_cd);
 }
 
 void TExEntryForm::b_find_dataClick() {
@@ -235,10 +243,12 @@ void TExEntryForm::b_find_dataClick() {
     c_.b_work_dt->setText(shared().Today);
     showCustomer();
     ShowCount();
-    c_.e_find_cd->setFocus();
+    FocusForNextScan(c_.e_find_cd);
 }
 
 void TExEntryForm::b_DataSendClick() {
+    // What the field held is no scan; afterwards it holds what the scanner typed meanwhile.
+    c_.e_find_cd->clear();
     scans_.holdDuring(
         c_.e_find_cd, [this] { SendRecordedWork(terminal(), kind_.sending()); },
         [this] { b_queryClick(); }, [this] { b_closeClick(); });

@@ -4,6 +4,8 @@
 #include "shell/form.h"
 #include "shell/scanqueue.h"
 
+#include <optional>
+
 class QAbstractButton;
 class QLabel;
 class QLineEdit;
@@ -97,7 +99,8 @@ private:
 
     const ExKind& kind_;
     Controls c_{};
-    QString LastProdNo;
+    // The row saved last, under its own date and customer: what "직전취소" takes back.
+    std::optional<ExWorkKey> LastSaved;
     QString LastIdNo;
     ScanQueue scans_;
 };

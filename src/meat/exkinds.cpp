@@ -23,7 +23,7 @@ const ExKind& ExShipmentKind() {
     static const ExKind kind{.table = ExShipmentTable(),
                              .perCustomer = true,
                              .work = u"출고"_s,
-                             .scans = {{12, 15, 16}, 17},
+                             .scans = {TraceabilityNoLengths, 17},
                              .alarmOnDuplicate = true,
                              .dateTitle = u"출고업무 > 출고일자 선택"_s,
                              .customerTitle = u"출고 > 거래처 선택 "_s,
@@ -39,7 +39,7 @@ const ExKind& ExPurchaseKind() {
     static const ExKind kind{.table = ExPurchaseTable(),
                              .perCustomer = true,
                              .work = u"매입"_s,
-                             .scans = {{12, 15, 16}, 17},
+                             .scans = {TraceabilityNoLengths, 17},
                              .alarmOnDuplicate = true,
                              .dateTitle = u"매입업무 > 매입일 선택"_s,
                              .customerTitle = u"매입 > 거래처 선택 "_s,
@@ -55,6 +55,8 @@ const ExKind& ExStockKind() {
     static const ExKind kind{.table = ExStockTable(),
                              .perCustomer = false,
                              .work = u"재고"_s,
+                             // Codes of 15 and 16 characters are products here: only a
+                             // number of 12 is told from them by its length.
                              .scans = {{12}, 15},
                              .alarmOnDuplicate = false,
                              .dateTitle = u"재고업무 > 재고일 선택"_s,

@@ -4,6 +4,7 @@
 #include "meat/base/customers.h"
 #include "meat/frmds_count.h"
 #include "meat/frmfindcust.h"
+#include "meat/partingcodedelegate.h"
 #include "shell/dialogs.h"
 #include "shell/grid.h"
 #include "shell/screens.h"
@@ -45,6 +46,11 @@ void TExListForm::SetUpExList(const Controls& controls, const ExControls& more) 
     QTableWidget* grid = list.StringGrid1;
     grid->setHorizontalHeaderLabels({u"일자"_s, kind_.barcodeHeading, u"거래처"_s});
     grid->setColumnHidden(CustomerColumn, true);
+    // The barcode keeps to the list's width, also for a GS1 label of 50 characters: no sideways
+    // scrolling, which took its heading out of view.
+    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->horizontalHeader()->setSectionResizeMode(BarcodeColumn, QHeaderView::Stretch);
+    grid->setItemDelegateForColumn(BarcodeColumn, new PartingCodeDelegate(grid));
 }
 
 void TExListForm::FormShow() {
@@ -65,15 +71,11 @@ void TExListForm::FormShow() {
     b_queryClick();
 }
 
-// The date whole; the barcode as wide as the longest, scrolled sideways when wider than the
-// list.
+// The date whole; the barcode has the rest of the list's width.
 void TExListForm::fitColumns() {
     QTableWidget* grid = list().StringGrid1;
     grid->resizeColumnToContents(DateColumn);
     grid->setColumnWidth(DateColumn, std::max(DateWidth, grid->columnWidth(DateColumn)));
-    const int room = grid->viewport()->width() - grid->columnWidth(DateColumn);
-    grid->resizeColumnToContents(BarcodeColumn);
-    grid->setColumnWidth(BarcodeColumn, std::max(room, grid->columnWidth(BarcodeColumn)));
 }
 
 void TExListForm::b_queryClick() {

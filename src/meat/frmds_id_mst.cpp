@@ -4,6 +4,7 @@
 
 #include "core/sharedstate.h"
 #include "meat/base/traceability.h"
+#include "meat/scanfield.h"
 #include "terminal/terminal.h"
 
 namespace mvpda {
@@ -39,18 +40,16 @@ void TFrmDs_id_mst::clearEdits() {
 
 void TFrmDs_id_mst::b_queryClick() {
     const QString text = ui->e_find_cd->text();
-    if (text.size() < MinimumLength)
-        return;
-    clearEdits();
-    const std::optional<QList<IdNumberInfo>> found = FindIdNumber(database(), text);
-    if (!found) {
-        ui->e_find_cd->setText(text);
+    // A number not shown stays selected, so that the next scan replaces it.
+    if (text.size() < MinimumLength) {
+        FocusForNextScan(ui->e_find_cd);
         return;
     }
-    if (found->isEmpty()) {
-        // Selected, so that the next scan replaces it.
+    clearEdits();
+    const std::optional<QList<IdNumberInfo>> found = FindIdNumber(database(), text);
+    if (!found || found->isEmpty()) {
         ui->e_find_cd->setText(text);
-        ui->e_find_cd->selectAll();
+        FocusForNextScan(ui->e_find_cd);
         return;
     }
     const IdNumberInfo& info = found->first();

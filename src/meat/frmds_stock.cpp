@@ -7,6 +7,7 @@
 #include "core/wait.h"
 #include "meat/base/carcassstock.h"
 #include "meat/base/slip.h"
+#include "meat/scanfield.h"
 #include "shell/alarm.h"
 #include "shell/dialogs.h"
 #include "shell/forms.h"
@@ -76,7 +77,7 @@ bool TFrmDs_Stock::FormKeyDown(QKeyEvent* event) {
         return scans_.hold(event);
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && ui->e_changko->hasFocus()) {
-        ui->e_find_cd->setFocus(); // the location is typed: back to scanning
+        FocusForNextScan(ui->e_find_cd); // the location is typed: back to scanning
         return true;
     }
     return TForm::FormKeyDown(event);
@@ -196,7 +197,7 @@ void TFrmDs_Stock::b_sale_dtClick() {
     OpenForm<TFrmCalander>(terminal(), QStringLiteral("FrmCalander"));
     if (shared().DialogConfirmed)
         ui->b_sale_dt->setText(shared().Today);
-    ui->e_find_cd->setFocus();
+    FocusForNextScan(ui->e_find_cd);
 }
 
 void TFrmDs_Stock::b_cancelClick() {
@@ -206,17 +207,19 @@ void TFrmDs_Stock::b_cancelClick() {
         else
             ShowMsg(CannotSave, false);
     }
-    ui->e_find_cd->setFocus();
+    FocusForNextScan(ui->e_find_cd);
 }
 
 void TFrmDs_Stock::b_find_dataClick() {
     shared().ScreenTitle = QStringLiteral("재고업무 > 재고내역 조회");
     OpenScreen(terminal(), QStringLiteral("FrmDs_Stock_view"));
     ShowCount();
-    ui->e_find_cd->setFocus();
+    FocusForNextScan(ui->e_find_cd);
 }
 
 void TFrmDs_Stock::b_DataSendClick() {
+    // What the field held is no scan; afterwards it holds what the scanner typed meanwhile.
+    ui->e_find_cd->clear();
     holdScansDuring([this] { SendRecordedWork(terminal(), Sending()); });
     ui->e_find_cd->setFocus();
 }

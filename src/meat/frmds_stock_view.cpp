@@ -9,6 +9,7 @@
 #include "shell/grid.h"
 #include "terminal/terminal.h"
 
+#include <QEvent>
 #include <QHeaderView>
 
 #include <algorithm>
@@ -25,8 +26,9 @@ TFrmDs_Stock_view::TFrmDs_Stock_view(Terminal& terminal, QWidget* parent)
     : TWorkListForm(terminal, TFrmDs_Stock::Sending(), parent),
       ui(std::make_unique<Ui::TFrmDs_Stock_view>()) {
     ui->setupUi(this);
-    SetUpList({ui->e_find_cd, ui->StringGrid1, ui->b_query, ui->b_cancel, ui->b_delete_all,
-               ui->b_send_data, ui->b_close});
+    SetUpList({ui->e_find_cd, ui->StringGrid1, ui->b_query, ui->b_cancel, nullptr, ui->b_send_data,
+               ui->b_close});
+    connect(ui->b_delete_all, &QToolButton::clicked, this, &TFrmDs_Stock_view::deleteAllRows);
     QHeaderView* header = ui->StringGrid1->horizontalHeader();
     QFont heading = header->font();
     heading.setPointSize(9);
@@ -45,6 +47,14 @@ void TFrmDs_Stock_view::FormShow() {
     }
     ui->StringGrid1->setRowCount(0);
     b_queryClick();
+}
+
+// Back in the search field (after a question, a message or a tap), its text is selected once the
+// tap has placed the caret, so that the next scan replaces it.
+bool TFrmDs_Stock_view::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ui->e_find_cd && event->type() == QEvent::FocusIn)
+        QMetaObject::invokeMethod(ui->e_find_cd, &QLineEdit::selectAll, Qt::QueuedConnection);
+    return TWorkListForm::eventFilter(watched, event);
 }
 
 void TFrmDs_Stock_view::b_queryClick() {
@@ -104,6 +114,17 @@ QString TFrmDs_Stock_view::DeleteAllQuestion() const {
 
 bool TFrmDs_Stock_view::DeleteAll() {
     return DeleteAllCarcassLabels(database());
+}
+
+void TFrmDs_Stock_view::deleteAllRows() {
+    if (!ShowMsg(DeleteAllQuestion(), true))
+        return;
+    if (!DeleteAll()) {
+        ShowMsg(QStringLiteral("저장할 수 없습니다."), false);
+        return;
+    }
+    ui->e_find_cd->clear();
+    b_queryClick();
 }
 
 } // namespace mvpda

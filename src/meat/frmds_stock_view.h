@@ -23,6 +23,7 @@ public:
 
 protected:
     void FormShow() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     void b_queryClick() override;
     QString DeleteQuestion() const override;
@@ -31,6 +32,8 @@ protected:
     bool DeleteAll() override;
 
 private:
+    // Every row of every date goes, also when the search left the list empty.
+    void deleteAllRows();
     void ShowCount();
     void fitColumns();
     QString selectedCell(int column) const;

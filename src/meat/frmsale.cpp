@@ -6,6 +6,7 @@
 #include "meat/base/slip.h"
 #include "meat/base/slipanswer.h"
 #include "meat/frmfindcust.h"
+#include "meat/scanfield.h"
 #include "shell/alarm.h"
 #include "shell/dialogs.h"
 #include "shell/frmcalander.h"
@@ -97,8 +98,10 @@ void TFrmSale::ShowCount() {
 
 void TFrmSale::b_queryClick() {
     const QString scan = ui->e_find_cd->text();
-    if (scan.size() < 4)
+    if (scan.size() < 4) { // stray keys: kept, for the next scan to replace
+        FocusForNextScan(ui->e_find_cd);
         return;
+    }
     for (QLabel* label : {ui->L_server, ui->L_msg, ui->L_box_cnt, ui->L_item})
         label->clear();
     ClearEdits();
@@ -213,7 +216,7 @@ void TFrmSale::b_cust_nmClick() {
         ui->b_cust_nm->setText(settings().cust_nm);
         ShowCount();
     }
-    ui->e_find_cd->setFocus();
+    FocusForNextScan(ui->e_find_cd);
 }
 
 void TFrmSale::b_sale_dtClick() {
@@ -222,7 +225,7 @@ void TFrmSale::b_sale_dtClick() {
     OpenForm<TFrmCalander>(terminal(), QStringLiteral("FrmCalander"));
     if (shared().DialogConfirmed)
         ui->b_sale_dt->setText(shared().Today);
-    ui->e_find_cd->setFocus();
+    FocusForNextScan(ui->e_find_cd);
 }
 
 void TFrmSale::b_find_dataClick() {
@@ -231,7 +234,7 @@ void TFrmSale::b_find_dataClick() {
     ui->b_sale_dt->setText(shared().Today);
     ui->b_cust_nm->setText(settings().cust_cd.isEmpty() ? NoCustomer : settings().cust_nm);
     ShowCount();
-    ui->e_find_cd->setFocus();
+    FocusForNextScan(ui->e_find_cd);
 }
 
 void TFrmSale::b_cancelClick() {
@@ -241,7 +244,7 @@ void TFrmSale::b_cancelClick() {
         else
             ShowMsg(QStringLiteral("저장할 수 없습니다."), false);
     }
-    ui->e_find_cd->setFocus();
+    FocusForNextScan(ui->e_find_cd);
 }
 
 void TFrmSale::b_DataSendClick() {
@@ -250,6 +253,8 @@ void TFrmSale::b_DataSendClick() {
                               .nothingToSend = QStringLiteral("전송할 건수 = 0"),
                               .sending = QStringLiteral("판매 Data 전송중..  "),
                               .result = CountedResult(QStringLiteral("판매"))};
+    // What the field held is no scan; afterwards it holds what the scanner typed meanwhile.
+    ui->e_find_cd->clear();
     scans_.holdDuring(
         ui->e_find_cd, [&] { SendRecordedWork(terminal(), sending); }, [this] { b_queryClick(); },
         [this] { b_closeClick(); });
@@ -261,7 +266,7 @@ void TFrmSale::c_ServerChkChange() {
                                  BoolToFlag(ui->c_ServerChk->isChecked())))
         ShowMsg(QStringLiteral("설정을 저장할 수 없습니다."), false);
     terminal().LoadSettings();
-    ui->e_find_cd->setFocus();
+    FocusForNextScan(ui->e_find_cd);
 }
 
 void TFrmSale::b_closeClick() {

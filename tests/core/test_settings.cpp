@@ -77,6 +77,41 @@ private Q_SLOTS:
         QCOMPARE(ReadSettings(file()).mart_fg, storeMode);
     }
 
+    // A null string is bound as NULL, which the work tables refuse where they hold a setting (the
+    // customer code of a fresh terminal).
+    void textSettingsAreNeverNull_data() {
+        QTest::addColumn<bool>("storedEmpty");
+        QTest::newRow("no file") << false;
+        QTest::newRow("keys stored empty") << true;
+    }
+    void textSettingsAreNeverNull() {
+        QFETCH(bool, storedEmpty);
+        const std::pair<const char*, QString SettingsRecord::*> texts[] = {
+            {"shop_cd", &SettingsRecord::shop_cd},
+            {"srv_ip", &SettingsRecord::srv_ip},
+            {"srv_port", &SettingsRecord::srv_port},
+            {"pos_no", &SettingsRecord::pos_no},
+            {"db_get_dt", &SettingsRecord::db_get_dt},
+            {"ice_nm", &SettingsRecord::ice_nm},
+            {"cust_cd", &SettingsRecord::cust_cd},
+            {"cust_nm", &SettingsRecord::cust_nm},
+            {"com_cd", &SettingsRecord::com_cd},
+            {"com_nm", &SettingsRecord::com_nm},
+            {"update_url", &SettingsRecord::update_url},
+            {"web_host", &SettingsRecord::web_host},
+            {"stock_changko", &SettingsRecord::stock_changko},
+        };
+        if (storedEmpty)
+            for (const auto& [key, field] : texts)
+                QVERIFY(IniWrite(file(), CommonSection, QLatin1String(key), QString()));
+        const SettingsRecord s = ReadSettings(file());
+        for (const auto& [key, field] : texts) {
+            QVERIFY2(!(s.*field).isNull(), key);
+            if (storedEmpty)
+                QVERIFY2((s.*field).isEmpty(), key);
+        }
+    }
+
     void integersThatAreNotNumbersReadAsZero() {
         QVERIFY(
             IniWrite(file(), CommonSection, QStringLiteral("web_area"), QStringLiteral("서울")));

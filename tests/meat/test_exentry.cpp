@@ -88,12 +88,13 @@ class TestExEntry : public QObject {
 
     Database& db() { return device.db(); }
 
-    void start() {
+    // A fresh terminal has never chosen a customer: its settings hold none.
+    void start(bool customerChosen = true) {
         QVERIFY(device.writeSettings({{"srv_port", QString::number(peer->port())},
                                       {"mart_fg", u"0"_s},
-                                      {"ex_bar_fg", u"1"_s},
-                                      {"cust_cd", Customer},
-                                      {"cust_nm", u"한우명가"_s}}));
+                                      {"ex_bar_fg", u"1"_s}}));
+        if (customerChosen)
+            QVERIFY(device.writeSettings({{"cust_cd", Customer}, {"cust_nm", u"한우명가"_s}}));
         main = std::make_unique<TFrmMain>(device.terminal(), device.root());
         QVERIFY(main->startResult() == TFrmMain::Start::Running);
         CreateCommonDialogs(device.terminal());
@@ -245,6 +246,34 @@ private Q_SLOTS:
         QCOMPARE(rows(kind).size(), 3);
     }
 
+    // Without a customer a product is not recorded but asked for one; its number waits for it.
+    void aProductWithoutACustomerAsksForOne_data() { addExCases(); }
+    void aProductWithoutACustomerAsksForOne() {
+        QFETCH(ExCase, kind);
+        start(false);
+        execSql(db(), u"insert into mm_cust (cust_cd, cust_nm) values ('%1', '한우명가')"_s.arg(
+                          Customer));
+        onEntry(kind, [&](QDialog* form) {
+            scan(form, IdNo);
+            NextMessage said;
+            scan(form, ProductA);
+            QCOMPARE(said.text(), kind.perCustomer ? u"먼저 회원을 선택하세요."_s : QString());
+            QCOMPARE(focusedName(), u"e_find_cd"_s);
+            if (!kind.perCustomer)
+                return; // stock rows belong to no customer
+            QCOMPARE(text(form, "e_id_no"), IdNo);
+            QCOMPARE(text(form, "L_SaleCnt"), u"0 건"_s.rightJustified(10));
+            onShown(u"FrmFindCust"_s, [](QDialog* lookup) {
+                typeText(control<QLineEdit>(lookup, "e_find_cd"), Customer);
+                tap(lookup, "b_ok");
+            });
+            tap(form, "b_cust_nm");
+            scan(form, ProductA);
+            QCOMPARE(text(form, "L_SaleCnt"), u"1 건"_s.rightJustified(10));
+        });
+        QCOMPARE(rows(kind), QStringList{owner(kind) + u'|' + ProductA + u'|' + IdNo});
+    }
+
     void theStorageMethodIsWrittenAndKept_data() { addExCases(); }
     void theStorageMethodIsWrittenAndKept() {
         QFETCH(ExCase, kind);
@@ -297,6 +326,63 @@ private Q_SLOTS:
                                           owner(kind) + u'|' + ProductB + u'|'}));
     }
 
+    // "직전취소" takes back the row saved last, under the date and customer it was saved for,
+    // whatever was scanned, chosen or refused since.
+    void cancelLastTakesBackTheRowSavedLast_data() {
+        QTest::addColumn<ExCase>("kind");
+        QTest::addColumn<QString>("since");
+        for (const ExCase* kind : {&ShipmentCase(), &PurchaseCase(), &StockCase()}) {
+            QStringList changes{u"a refused scan"_s, u"another date"_s};
+            if (kind->perCustomer)
+                changes << u"another customer"_s;
+            for (const QString& since : changes)
+                QTest::addRow("%s %s", qPrintable(kind->table), qPrintable(since))
+                    << *kind << since;
+        }
+    }
+    void cancelLastTakesBackTheRowSavedLast() {
+        QFETCH(ExCase, kind);
+        QFETCH(QString, since);
+        start();
+        const QString today = device.shared().Today;
+        const QString otherDay = QDate::currentDate().addDays(-1).toString(u"yyyy-MM-dd"_s);
+        // ProductA recorded before on the other date or for the other customer: it stays.
+        const QString earlierOwner = since == u"another customer" ? OtherCustomer : owner(kind);
+        const QString earlierDay = since == u"another date" ? otherDay : today;
+        if (since != u"a refused scan")
+            execSql(db(),
+                    u"insert into %1 (%2, cust_cd, prod_no, id_no, sc_fg, ice_nm) "
+                    "values (?, ?, ?, '', '0', 'cod')"_s.arg(kind.table, kind.dateColumn),
+                    {earlierDay, earlierOwner, ProductA});
+        const QString saved = since == u"a refused scan" ? ProductB : ProductA;
+        onEntry(kind, [&](QDialog* form) {
+            if (since == u"a refused scan") {
+                scan(form, ProductA);
+                scan(form, ProductB);
+                scan(form, ProductA);
+                QCOMPARE(text(form, "L_msg"), u"이미 스캐닝된 전표입니다."_s);
+            } else {
+                scan(form, ProductA);
+                QCOMPARE(text(form, "L_msg"), u"바코드를 스캐닝 하세요.."_s);
+            }
+            if (since == u"another date")
+                device.shared().Today = otherDay;
+            if (since == u"another customer") {
+                QVERIFY(device.terminal().WriteSetting(u"cust_cd"_s, OtherCustomer));
+                device.terminal().LoadSettings();
+            }
+            tap(form, "b_cancel");
+        });
+        const QStringList left = queryRows(
+            db(), u"select %1, cust_cd, prod_no from %2 order by %1, cust_cd, prod_no"_s.arg(
+                      kind.dateColumn, kind.table));
+        const QString kept = since == u"a refused scan"
+                                 ? today + u'|' + owner(kind) + u'|' + ProductA
+                                 : earlierDay + u'|' + earlierOwner + u'|' + ProductA;
+        QCOMPARE(left, QStringList{kept});
+        QVERIFY(!left.contains(today + u'|' + owner(kind) + u'|' + saved));
+    }
+
     void aFailedInsertKeepsTheNumber_data() { addExCases(); }
     void aFailedInsertKeepsTheNumber() {
         QFETCH(ExCase, kind);
@@ -328,6 +414,9 @@ private Q_SLOTS:
         const QString grouped =
             u"01"_s + gtin(u"880123490002"_s) + u"251"_s + IdNo + GroupSeparator + u"3102008750"_s;
         const QString longNumber = label + u"251"_s + u"KR0021123456789012"_s;
+        const QString sixteen = u"KR00211234567890"_s;
+        const QString lot = u"L01261215000123"_s;
+        const QString reference = u"REF0012345"_s;
         const QString good = gtin(u"880123490001"_s);
         const QString badCheck = u"]C101"_s + good.left(13) +
                                  QChar(u'0' + (good.back().digitValue() + 1) % 10) +
@@ -340,8 +429,16 @@ private Q_SLOTS:
                 << *kind << grouped << QString() << IdNo << QString();
             QTest::newRow(qPrintable(tag + u"scanned number wins"_s))
                 << *kind << withNumber << u"002199999999"_s << u"002199999999"_s << QString();
+            // The lengths of a number scanned by itself: 12, 15 or 16 characters.
+            QTest::newRow(qPrintable(tag + u"16 characters from the label"_s))
+                << *kind << label + u"251"_s + sixteen << QString() << sixteen << QString();
+            QTest::newRow(qPrintable(tag + u"lot number from the label"_s))
+                << *kind << label + u"251"_s + lot << QString() << lot << QString();
             QTest::newRow(qPrintable(tag + u"number too long"_s))
-                << *kind << longNumber << QString() << QString() << u"개체번호(251)가 15자 초과"_s;
+                << *kind << longNumber << QString() << QString() << u"개체번호(251) 자리수 오류"_s;
+            QTest::newRow(qPrintable(tag + u"reference of another length"_s))
+                << *kind << label + u"251"_s + reference << QString() << QString()
+                << u"개체번호(251) 자리수 오류"_s;
             QTest::newRow(qPrintable(tag + u"malformed"_s))
                 << *kind << badCheck << QString() << QString() << u"(01) 검증번호 오류"_s;
         }

@@ -1,5 +1,6 @@
 #include "exworkcases.h"
 #include "meat/meatscreens.h"
+#include "meat/partingcodedelegate.h"
 #include "shell/dialogs.h"
 #include "shell/frmmain.h"
 #include "shell/screens.h"
@@ -10,9 +11,11 @@
 #include "support/uidriver.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -124,6 +127,49 @@ private Q_SLOTS:
         QCOMPARE(rows(kind), kind.perCustomer ? (QStringList{own + u'|' + OtherBarcode,
                                                              OtherCustomer + u'|' + Barcode})
                                               : QStringList{own + u'|' + OtherBarcode});
+    }
+
+    // GS1 labels of 52 characters, of one product and differing in their weights only, keep to
+    // the list: its heading stays in view, nothing scrolls sideways, and each label shows where
+    // it parts from the others, its weight.
+    void longLabelsKeepToTheList_data() { addExCases(); }
+    void longLabelsKeepToTheList() {
+        QFETCH(ExCase, kind);
+        start(kind);
+        const QStringList weights{u"001234"_s, u"008750"_s, u"012500"_s};
+        for (const QString& weight : weights)
+            execSql(db(),
+                    u"insert into %1 (%2, cust_cd, prod_no, sc_fg) values (?, ?, ?, '0')"_s.arg(
+                        kind.table, kind.dateColumn),
+                    {Day, kind.perCustomer ? Customer : u"xxxx"_s,
+                     u"]C10108801234567893"_s + u"3102"_s + weight + u"13261201"_s +
+                         u"251002112345678"_s});
+        onList(kind, [&](QDialog* list) {
+            auto* grid = control<QTableWidget>(list, "StringGrid1");
+            QCOMPARE(grid->rowCount(), 5);
+            QHeaderView* header = grid->horizontalHeader();
+            QCOMPARE(header->sectionViewportPosition(1), header->sectionSize(0));
+            QVERIFY(header->sectionViewportPosition(1) + header->sectionSize(1) <=
+                    grid->viewport()->width());
+            QCOMPARE(grid->horizontalScrollBar()->maximum(), 0);
+            QCOMPARE(grid->horizontalScrollBar()->value(), 0);
+            QCOMPARE(cell(list, 2, 1).size(), 52); // the row keeps the whole label
+            QStringList shown;
+            for (int row = 2; row < 5; ++row) {
+                const QString code = PartingCodeDelegate::ShownCode(
+                    grid->model()->index(row, 1), grid->fontMetrics(), grid->columnWidth(1) - 6);
+                QVERIFY2(grid->fontMetrics().horizontalAdvance(code) <= grid->columnWidth(1),
+                         qPrintable(code));
+                QVERIFY2(code.contains(weights[row - 2].mid(2)), qPrintable(code));
+                shown << code;
+            }
+            QCOMPARE(QSet<QString>(shown.begin(), shown.end()).size(), 3);
+            // A code that fits is shown whole.
+            QCOMPARE(PartingCodeDelegate::ShownCode(grid->model()->index(0, 1), grid->fontMetrics(),
+                                                    grid->columnWidth(1)),
+                     Barcode);
+            saveSnapshot(list, kind.list + u"-gs1"_s);
+        });
     }
 
     void failuresAreSaid_data() { addExCases(); }

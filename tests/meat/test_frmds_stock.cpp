@@ -158,6 +158,20 @@ private Q_SLOTS:
     }
     void cleanupTestCase() { SetAlarmObserver({}); }
 
+    void theRowsAreLabelled() {
+        start();
+        onStock([](QDialog* form) {
+            const char* rows[][2] = {{"b_stock_dt", "재고조사일"}, {"b_find_cd", "재고 바코드"},
+                                     {"b_prod_no", "생산전표"},    {"b_big", "육종"},
+                                     {"b_part", "표준부위"},       {"b_item_cd", "바코드"},
+                                     {"b_item_nm", "상품명"},      {"b_sale_wt", "중량"},
+                                     {"b_changko", "창고위치"}};
+            for (const auto& [button, caption] : rows)
+                QCOMPARE(control<QAbstractButton>(form, button)->text(),
+                         QString::fromUtf8(caption));
+        });
+    }
+
     void aLabelIsShownAndCountedAsItReads_data() {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("kind");
@@ -505,16 +519,29 @@ private Q_SLOTS:
         });
     }
 
+    // "전체 삭제" deletes every row as its question says, also when a search listed none.
+    void theListDeletesAllAfterTheQuestion_data() {
+        QTest::addColumn<QString>("search");
+        QTest::newRow("every row listed") << QString();
+        QTest::newRow("a search that found nothing") << label("499999", "000001");
+    }
     void theListDeletesAllAfterTheQuestion() {
+        QFETCH(QString, search);
         start();
         addRows({u"2026-12-14|"_s + label("410103", "012340"),
                  u"2026-12-15|"_s + label("410101", "005000")});
         onStock([&](QDialog* form) {
-            onList(form, [](QDialog* list) {
-                answerQuestion(true);
+            onList(form, [&](QDialog* list) {
+                auto* grid = control<QTableWidget>(list, "StringGrid1");
+                if (!search.isEmpty())
+                    scan(list, search);
+                QCOMPARE(grid->rowCount(), search.isEmpty() ? 2 : 0);
+                auto asked = answerQuestion(true);
                 tap(list, "b_delete_all");
-                QCOMPARE(control<QTableWidget>(list, "StringGrid1")->rowCount(), 0);
+                QCOMPARE(asked->value(0), QStringLiteral("재고조사한 전체를 삭제하시겠습니까?"));
+                QCOMPARE(grid->rowCount(), 0);
                 QCOMPARE(text(list, "L_Cnt"), u"건수:0"_s);
+                QCOMPARE(text(list, "e_find_cd"), QString());
             });
             QCOMPARE(text(form, "L_SaleCnt"), count(0));
         });

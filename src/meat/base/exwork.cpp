@@ -51,6 +51,10 @@ ExScanRule::Scan ExScanRule::classify(qsizetype length) const {
     return length >= productMinLength ? Scan::Product : Scan::Dropped;
 }
 
+bool IsTraceabilityNo(QStringView text) {
+    return TraceabilityNoLengths.contains(text.size());
+}
+
 QString StorageCode(const QString& radioName) {
     for (const QString& code : {u"cod"_s, u"ice"_s, u"jin"_s})
         if (radioName == u"r_"_s + code)

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QSqlRecord>
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 
@@ -48,6 +49,11 @@ struct ExScanRule {
 
     Scan classify(qsizetype length) const;
 };
+
+// A traceability number (a cattle number of 12 characters, a lot number of 15, or 16 characters)
+// is told by its length alone, whether it is scanned by itself or read from a label's AI 251.
+inline const QList<qsizetype> TraceabilityNoLengths{12, 15, 16};
+bool IsTraceabilityNo(QStringView text);
 
 // The stored code of a storage method from the name of its radio button ("r_cod" -> "cod");
 // empty for any other name.

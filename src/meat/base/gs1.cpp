@@ -83,21 +83,73 @@ int matchAi(const AiRule& rule, QStringView rest) {
     return int(fixedPart.size()) + 1;
 }
 
-// The length of an AI that is not in the table, by the first two digits as GS1 assigns them;
-// only for naming it in a reason.
-int unknownAiLength(QStringView rest) {
+// How GS1 reads an AI that is not in the table by its first two digits: the AI's own length, and
+// for the element strings of predefined length the length of their (numeric) value; any other
+// value runs to the next GS or the end of the scan. Two digits not listed lead a two-digit AI of
+// a value that runs to the next GS.
+struct AiPrefix {
+    int first;
+    int last;
+    int aiLength;
+    int fixedLength = 0; // 0: the value runs to the next GS
+};
+
+constexpr std::array<AiPrefix, 15> AiPrefixes = {{
+    {0, 0, 2, 18},   // SSCC
+    {1, 3, 2, 14},   // GTINs
+    {4, 4, 2, 16},   // highest level of a trade item
+    {11, 19, 2, 6},  // dates
+    {20, 20, 2, 2},  // variant
+    {23, 25, 3},     // identification of items and sources
+    {31, 36, 4, 6},  // measures: weights, lengths, areas, volumes
+    {39, 39, 4},     // amounts
+    {40, 40, 3},     // order and consignment numbers
+    {41, 41, 3, 13}, // global location numbers
+    {42, 42, 3},     // postal codes and countries
+    {43, 43, 4},     // addresses
+    {70, 70, 4},     // NATO stock number, approval numbers and the like
+    {71, 71, 3},     // national healthcare numbers
+    {72, 89, 4},     // further identification, coupons
+}};
+
+// The longest value GS1 gives a field (AIs 91 to 99, internal use).
+constexpr int LongestValue = 90;
+
+AiPrefix prefixOf(int twoDigits) {
+    for (const AiPrefix& prefix : AiPrefixes)
+        if (twoDigits >= prefix.first && twoDigits <= prefix.last)
+            return prefix;
+    return {twoDigits, twoDigits, 2};
+}
+
+// An AI that is not in the table and the shape GS1 gives its field. `aiLength` is 0 when the scan
+// holds no two digits here; `rule.maxLength` is 0 when the AI's further digits are missing.
+struct UnknownAi {
+    int aiLength = 0;
+    AiRule rule{};
+};
+
+UnknownAi unknownAi(QStringView rest) {
     if (rest.size() < 2 || !isDigit(rest.at(0)) || !isDigit(rest.at(1)))
-        return 0;
-    const int prefix = rest.left(2).toInt();
-    int length = 2;
-    if ((prefix >= 23 && prefix <= 25) || (prefix >= 40 && prefix <= 42) || prefix == 71)
-        length = 3;
-    else if ((prefix >= 31 && prefix <= 36) || prefix == 39 || prefix == 43 || prefix == 70 ||
-             (prefix >= 72 && prefix <= 89))
-        length = 4;
-    if (rest.size() < length || !allDigits(rest.left(length)))
-        return 2;
-    return length;
+        return {};
+    const AiPrefix prefix = prefixOf(rest.left(2).toInt());
+    if (rest.size() < prefix.aiLength || !allDigits(rest.left(prefix.aiLength)))
+        return {2, {}};
+    const bool fixed = prefix.fixedLength > 0;
+    return {prefix.aiLength,
+            {"", fixed ? prefix.fixedLength : 1, fixed ? prefix.fixedLength : LongestValue,
+             fixed ? Chars::Numeric : Chars::Alphanumeric, false, false}};
+}
+
+// An AI of a family in the table whose last digit the table does not give (3106): not a field
+// to skip, but a fault of the label.
+bool outsideKnownFamily(QStringView rest) {
+    for (const AiRule& rule : KnownAis) {
+        const QLatin1StringView ai(rule.ai);
+        if (ai.endsWith(u'#') && rest.startsWith(ai.chopped(1)))
+            return true;
+    }
+    return false;
 }
 
 // Day 00 stands for the end of the month. The year only decides February 29; 20YY has the leap
@@ -132,7 +184,9 @@ bool isNetWeight(QStringView ai) {
     return ai.size() == 4 && ai.startsWith(u"310");
 }
 
-Parse parseFields(QStringView scan) {
+// Reads every field; an AI outside the table is read by GS1's rule for its first digits when
+// `skipUnknown`, and ends the reading otherwise.
+Parse parseFields(QStringView scan, bool skipUnknown) {
     Parse parse;
     qsizetype pos = 0;
     while (pos < scan.size()) {
@@ -150,11 +204,19 @@ Parse parseFields(QStringView scan) {
                 break;
             }
         }
+        UnknownAi unknown;
         if (!rule) {
-            const int length = unknownAiLength(rest);
-            parse.reason = length > 0 ? reasonFor(rest.left(length), u"알 수 없는 AI"_s)
-                                      : u"AI가 숫자가 아님"_s;
-            return parse;
+            unknown = unknownAi(rest);
+            aiLength = unknown.aiLength;
+            if (aiLength == 0) {
+                parse.reason = u"AI가 숫자가 아님"_s;
+                return parse;
+            }
+            if (!skipUnknown || unknown.rule.maxLength == 0 || outsideKnownFamily(rest)) {
+                parse.reason = reasonFor(rest.left(aiLength), u"알 수 없는 AI"_s);
+                return parse;
+            }
+            rule = &unknown.rule;
         }
         const QStringView ai = rest.left(aiLength);
         const QStringView afterAi = rest.mid(aiLength);
@@ -309,7 +371,10 @@ QString Gs1Label::describe() const {
 
 Gs1Result ReadGs1(const QString& scan) {
     const bool marked = startsWithSymbologyId(scan) || scan.contains(GroupSeparator);
-    const Parse parse = parseFields(QStringView(scan).mid(startsWithSymbologyId(scan) ? 3 : 0));
+    // Without a mark only AIs of the table are read: the digits of a plain barcode would pass
+    // for fields of AIs the table does not know.
+    const Parse parse =
+        parseFields(QStringView(scan).mid(startsWithSymbologyId(scan) ? 3 : 0), marked);
     Gs1Result result;
     if (!marked) {
         if (parse.reason.isEmpty() && parse.elements.size() >= 2 && namesProduct(parse.elements)) {

@@ -17,7 +17,7 @@ struct Gs1Element {
 };
 
 struct Gs1Label {
-    QList<Gs1Element> elements; // in scanned order
+    QList<Gs1Element> elements; // in scanned order, those of AIs without a rule included
 
     // The value of that exact AI, empty when missing (a weight: netWeightKg).
     QString value(QStringView ai) const;
@@ -40,9 +40,12 @@ struct Gs1Result {
 
 // A scan is claimed as GS1 when it starts with a GS1 symbology identifier ("]C1" GS1-128, "]e0"
 // GS1 DataBar, "]d2" GS1 DataMatrix, "]Q3" GS1 QR) or contains a GS (0x1D, FNC1 as scanners send
-// it); it is then a Label or Malformed. Without those marks it is a Label only when it parses
-// completely, every check digit is valid, it names a product (AI 01 or 02) and carries at least
-// one field more; anything else is NotGs1, a plain barcode.
+// it); it is then a Label or Malformed. An AI the reader has no rule for is read by GS1's rule of
+// predefined lengths (AIs led by 00-04, 11-20, 31-36 and 41 have values of a fixed number of
+// digits, every other value runs to the next GS) and kept as it is, so that the fields after it
+// are read. Without those marks a scan is a Label only when it parses completely with AIs the
+// reader has rules for, every check digit is valid, it names a product (AI 01 or 02) and carries
+// at least one field more; anything else is NotGs1, a plain barcode.
 //
 // A variable-length field ends at a GS or at the end of the scan. A field typed without its GS
 // therefore takes in what follows it: as its value when that fits its length and characters,

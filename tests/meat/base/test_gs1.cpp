@@ -69,6 +69,54 @@ private Q_SLOTS:
             << u"3102=001234|10=ABCDEFGHIJKLMNOPQRST"_s << u"12.34"_s << u""_s
             << u"12.34kg LOT ABCDEFGHIJKLMNO…"_s;
 
+        // AIs without a rule of their own are read past by GS1's predefined lengths: those led
+        // by 00-04, 11-20, 31-36 and 41 are of fixed length, the others run to the next GS.
+        QTest::newRow("weight in pounds (3202), then the traceability number")
+            << u"]C10108801234567893"_s + u"3202001234"_s + u"251002112345678"_s << Kind::Label
+            << u"01=08801234567893|3202=001234|251=002112345678"_s << u"-"_s << u"002112345678"_s
+            << u"이력 002112345678"_s;
+        QTest::newRow("countries of origin and processing (422 to 426)")
+            << u"]C10108801234567893"_s + u"422410"_s + u"423410392"_s + GS + u"424410"_s + GS +
+                   u"425410"_s + GS + u"426410"_s + GS + u"251002112345678"_s
+            << Kind::Label
+            << u"01=08801234567893|422=410|423=410392|424=410|425=410|426=410|251=002112345678"_s
+            << u"-"_s << u"002112345678"_s << u"이력 002112345678"_s;
+        QTest::newRow("approval number (7030) and internal fields (90, 91, 99)")
+            << u"]C10108801234567893"_s + u"7030410ABC-123"_s + GS + u"90INT/7"_s + GS + u"91X"_s +
+                   GS + u"99Y"_s + GS + u"3102001234"_s + u"251002112345678"_s
+            << Kind::Label
+            << u"01=08801234567893|7030=410ABC-123|90=INT/7|91=X|99=Y|3102=001234|"
+               "251=002112345678"_s
+            << u"12.34"_s << u"002112345678"_s << u"12.34kg"_s;
+        QTest::newRow("due date (12), variant (20), location number (410) need no GS")
+            << u"]C10108801234567893"_s + u"12261231"_s + u"2001"_s + u"4108801234000001"_s +
+                   u"3102001234"_s
+            << Kind::Label << u"01=08801234567893|12=261231|20=01|410=8801234000001|3102=001234"_s
+            << u"12.34"_s << u""_s << u"12.34kg"_s;
+        QTest::newRow("a field of an AI without a rule alone")
+            << GS + u"2405551234"_s << Kind::Label << u"240=5551234"_s << u"-"_s << u""_s
+            << u"(240) 5551234"_s;
+        QTest::newRow("AI without a rule: its fixed field cut short")
+            << u"]C10108801234567893"_s + u"320200123"_s << Kind::Malformed
+            << u"(3202) 자리수 부족"_s << u"-"_s << u""_s << u""_s;
+        QTest::newRow("AI without a rule: a letter in its fixed field")
+            << u"]C1320200123A"_s << Kind::Malformed << u"(3202) 숫자가 아님"_s << u"-"_s << u""_s
+            << u""_s;
+        QTest::newRow("AI without a rule: no value before the GS")
+            << u"]C190"_s + GS + u"0108801234567893"_s << Kind::Malformed << u"(90) 값 없음"_s
+            << u"-"_s << u""_s << u""_s;
+        QTest::newRow("AI without a rule: its digits cut short")
+            << u"]C10108801234567893"_s + u"70"_s << Kind::Malformed << u"(70) 알 수 없는 AI"_s
+            << u"-"_s << u""_s << u""_s;
+        QTest::newRow("AI without a rule: longer than any GS1 field")
+            << u"]C190"_s + QString(91, u'A') << Kind::Malformed << u"(90) 길이 초과"_s << u"-"_s
+            << u""_s << u""_s;
+        QTest::newRow("AI without a rule: a character outside the GS1 set")
+            << u"]C190A B"_s << Kind::Malformed << u"(90) 허용되지 않는 문자"_s << u"-"_s << u""_s
+            << u""_s;
+        QTest::newRow("AI without a rule: twice") << u"]C190A"_s + GS + u"90B"_s << Kind::Malformed
+                                                  << u"(90) 중복"_s << u"-"_s << u""_s << u""_s;
+
         // Weights with each decimal position.
         const char* weights[][3] = {
             {"3100", "12", "12kg"},         {"3101", "1.2", "1.2kg"},
@@ -91,11 +139,6 @@ private Q_SLOTS:
                                            << u"(01) 검증번호 오류"_s << u"-"_s << u""_s << u""_s;
         QTest::newRow("wrong SSCC check digit")
             << u"]C100388012340000000019"_s << Kind::Malformed << u"(00) 검증번호 오류"_s << u"-"_s
-            << u""_s << u""_s;
-        QTest::newRow("unknown AI") << u"]C10108801234567893"_s + u"99ABC"_s << Kind::Malformed
-                                    << u"(99) 알 수 없는 AI"_s << u"-"_s << u""_s << u""_s;
-        QTest::newRow("unknown three-digit AI")
-            << GS + u"2405551234"_s << Kind::Malformed << u"(240) 알 수 없는 AI"_s << u"-"_s
             << u""_s << u""_s;
         QTest::newRow("letters where an AI belongs")
             << u"]C1AB123"_s << Kind::Malformed << u"AI가 숫자가 아님"_s << u"-"_s << u""_s
@@ -165,6 +208,9 @@ private Q_SLOTS:
             << u"3102001234"_s + u"13261201"_s << Kind::NotGs1 << u""_s << u"-"_s << u""_s << u""_s;
         QTest::newRow("plain: wrong check digit")
             << u"0108801234567894"_s + u"3102001234"_s << Kind::NotGs1 << u""_s << u"-"_s << u""_s
+            << u""_s;
+        QTest::newRow("plain: an AI without a rule")
+            << u"0108801234567893"_s + u"3202001234"_s << Kind::NotGs1 << u""_s << u"-"_s << u""_s
             << u""_s;
         QTest::newRow("plain: bad date") << u"0108801234567893"_s + u"17261301"_s << Kind::NotGs1
                                          << u""_s << u"-"_s << u""_s << u""_s;
