@@ -4,10 +4,10 @@
 #include "core/text.h"
 #include "meat/base/gs1.h"
 #include "meat/frmfindcust.h"
-#include "meat/scanfield.h"
 #include "shell/alarm.h"
 #include "shell/dialogs.h"
 #include "shell/frmcalander.h"
+#include "shell/scanfield.h"
 #include "shell/screens.h"
 #include "terminal/terminal.h"
 

@@ -4,7 +4,7 @@
 
 #include "core/sharedstate.h"
 #include "meat/base/traceability.h"
-#include "meat/scanfield.h"
+#include "shell/scanfield.h"
 #include "terminal/terminal.h"
 
 namespace mvpda {

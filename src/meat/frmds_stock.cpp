@@ -7,11 +7,11 @@
 #include "core/wait.h"
 #include "meat/base/carcassstock.h"
 #include "meat/base/slip.h"
-#include "meat/scanfield.h"
 #include "shell/alarm.h"
 #include "shell/dialogs.h"
 #include "shell/forms.h"
 #include "shell/frmcalander.h"
+#include "shell/scanfield.h"
 #include "shell/screens.h"
 #include "terminal/terminal.h"
 

@@ -44,4 +44,9 @@ void MarkScanField(QLineEdit* edit) {
     edit->installEventFilter(new SelectOnReturn(edit));
 }
 
+void FocusForNextScan(QLineEdit* field) {
+    field->setFocus();
+    field->selectAll();
+}
+
 } // namespace mvpda

@@ -9,5 +9,7 @@ namespace mvpda {
 // code too short, an item not found), its text is selected, so that the next scan replaces the
 // code left in it instead of being appended to it.
 void MarkScanField(QLineEdit* edit);
+// Gives a scan field the focus with what it holds selected, at once.
+void FocusForNextScan(QLineEdit* field);
 
 } // namespace mvpda

@@ -144,11 +144,18 @@ bool PcLink::SendFrame(const QString& code, const QString& data) {
 bool PcLink::CheckServer() {
     ProbeAnswered = false;
     ProbeDone = false;
-    if (MySocket.state() == QAbstractSocket::ConnectedState) {
+    TimerArcToPc.start(ProbeWaitMs);
+    // A connection being made again (after an upload's unanswered wait) is waited for within
+    // the probe's time.
+    const auto state = MySocket.state();
+    if (state == QAbstractSocket::HostLookupState || state == QAbstractSocket::ConnectingState)
+        WaitUntil([this] {
+            return ProbeDone || MySocket.state() == QAbstractSocket::ConnectedState;
+        });
+    if (!ProbeDone && MySocket.state() == QAbstractSocket::ConnectedState) {
         const QByteArray probe = QString(codes::to_pc::Probe).toLatin1();
         MySocket.write(BuildFrame(probe, probe));
     }
-    TimerArcToPc.start(ProbeWaitMs);
     WaitUntil([this] { return ProbeDone; });
     setConnected(ProbeAnswered);
     return connected_;

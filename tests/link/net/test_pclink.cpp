@@ -260,10 +260,10 @@ private Q_SLOTS:
             }
         });
         QVERIFY(!link->WaitForAck());
-        // The link is up again for the operator's next try.
-        QTRY_VERIFY(link->Connected() && peer->connected() && peer->socket != uploadConnection);
+        // The link is up again for the operator's next try, at once.
         peer->answerProbes();
         QVERIFY(link->CheckServer());
+        QVERIFY(peer->socket != uploadConnection);
     }
 
     void newItemsStoredEmptiesTheNewItems() {
