@@ -9,7 +9,13 @@ namespace mvpda::server::labels {
 
 using namespace Qt::StringLiterals;
 
+bool IsLabelPrice(double price) {
+    return std::isfinite(price) && price >= 0 && std::round(price) <= MaxLabelPrice;
+}
+
 QString WonText(double price) {
+    if (!IsLabelPrice(price))
+        return PriceErrorMark;
     static const QLocale korean(QLocale::Korean, QLocale::SouthKorea);
     return korean.toString(qint64(std::llround(price))) + u"원"_s;
 }
