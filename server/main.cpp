@@ -8,6 +8,7 @@
 #include "server/migrate.h"
 #include "server/options.h"
 #include "server/schema.h"
+#include "server/serverlog.h"
 #include "server/server.h"
 #include "server/statuspage.h"
 #include "server/updatepage.h"
@@ -24,15 +25,17 @@
 
 namespace {
 
+// Lines carry what terminals and files sent; none may add lines or steer the console.
 void logLine(const QString& line) {
     const QString stamped =
         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss ")) + line;
-    std::fprintf(stdout, "%s\n", stamped.toUtf8().constData());
+    std::fprintf(stdout, "%s\n", mvpda::server::ConsoleText(stamped).toUtf8().constData());
     std::fflush(stdout);
 }
 
 int fail(const QString& message) {
-    std::fprintf(stderr, "mvpda-server: %s\n", message.toUtf8().constData());
+    std::fprintf(stderr, "mvpda-server: %s\n",
+                 mvpda::server::ConsoleText(message).toUtf8().constData());
     return 1;
 }
 

@@ -132,7 +132,7 @@ QStringList LabelPainter::draw(const ShelfLabel& label, const QRectF& rect) {
 
 void LabelPainter::drawName(const ShelfLabel& label, const QRectF& area) {
     const QFont nameFont = font(NamePoints, true);
-    QString name = label.name;
+    QString name = LabelText(label.name).simplified();
     if (!label.known)
         name = u"미등록 상품"_s;
     else if (name.isEmpty())
@@ -177,7 +177,7 @@ void LabelPainter::drawPrices(const ShelfLabel& label, const QRectF& area) {
 // room left of it, cut short when they do not fit.
 void LabelPainter::drawPriceLine(const ShelfLabel& label, const QRectF& area, double baseline) {
     const QFont unit = font(UnitPoints);
-    const QString unitText = UnitText(label.unit, label.volume);
+    const QString unitText = LabelText(UnitText(label.unit, label.volume)).simplified();
     const std::optional<double> shown =
         label.promotion ? std::optional(label.promotion->salePrice) : label.salePrice;
     if (!shown) {
@@ -220,9 +220,10 @@ void LabelPainter::drawSymbol(const BarcodeDrawing& symbol, const QRectF& area) 
     }
 }
 
-void LabelPainter::drawCodeOnly(const QString& code, const QRectF& area) {
+void LabelPainter::drawCodeOnly(const QString& storedCode, const QRectF& area) {
     const QFont codeFont = font(10, true);
     const QFont small = font(SmallPoints);
+    const QString code = LabelCodeText(storedCode);
     const double codeWidth = textWidth(codeFont, code);
     const double baseline = area.center().y();
     const QString elided = codeWidth <= area.width()

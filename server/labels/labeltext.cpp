@@ -1,8 +1,11 @@
 #include "labeltext.h"
 
+#include "server/controlchars.h"
+
 #include <QLocale>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace mvpda::server::labels {
@@ -30,6 +33,29 @@ QString UnitText(const QString& unit, const QString& volume) {
 
 QString PeriodText(const QDate& from, const QDate& to) {
     return u"행사기간 %1 ~ %2"_s.arg(from.toString(u"yyyy-MM-dd"_s), to.toString(u"yyyy-MM-dd"_s));
+}
+
+bool HasControls(const QString& text) {
+    return std::any_of(text.begin(), text.end(), IsControlCharacter);
+}
+
+QString LabelText(const QString& text) {
+    QString shown;
+    shown.reserve(text.size());
+    for (const QChar c : text) {
+        if (IsDirectionControl(c))
+            continue;
+        shown += IsControlCharacter(c) ? u' ' : c;
+    }
+    return shown;
+}
+
+QString LabelCodeText(const QString& code) {
+    QString shown = code;
+    for (QChar& c : shown)
+        if (IsControlCharacter(c))
+            c = u'?';
+    return shown;
 }
 
 } // namespace mvpda::server::labels

@@ -20,4 +20,14 @@ QString UnitText(const QString& unit, const QString& volume);
 // "행사기간 2026-12-12 ~ 2026-12-26".
 QString PeriodText(const QDate& from, const QDate& to);
 
+// Whether the text holds a control character, a line or paragraph separator, or a direction
+// control (which turns the text around it, such as U+202E).
+bool HasControls(const QString& text);
+// Text of the item master as a label prints it: line breaks, tabs and other control characters
+// become spaces and direction controls are left out, so the text reads as it is stored.
+QString LabelText(const QString& text);
+// A code as a label prints it in letters: control characters and direction controls show as "?",
+// so that a code holding them cannot pass for another one.
+QString LabelCodeText(const QString& code);
+
 } // namespace mvpda::server::labels

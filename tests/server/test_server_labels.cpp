@@ -118,6 +118,8 @@ void insertRequests(ServerFixture& server, const QStringList& codes) {
 
 const QDateTime Noon(QDate(2026, 6, 15), QTime(12, 0));
 
+const QString Rlo = QString(QChar(0x202e));
+
 // The item master row of a label's item, as the fixture inserts it: code, name, unit, volume,
 // cost, sale price.
 using ItemRow = QStringList;
@@ -413,6 +415,36 @@ private Q_SLOTS:
                                     .arg(word.box.top())
                                     .arg(word.box.right())
                                     .arg(word.box.bottom())));
+    }
+
+    // Codes come from the terminals: a control character or a direction override in one is
+    // neither printed into the command's output nor lets the code read backwards on the sheet.
+    void codesWithControlCharactersAreNeutralised() {
+        ServerFixture server;
+        const QString forged = u"FORGED\nlabels: 99 label(s) on 9 page(s)"_s;
+        const QString escape = u"\x1b[2J\x1b[31mRED"_s;
+        const QString reversed = u"ABC"_s + Rlo + u"DEF"_s;
+        insertRequests(server, {forged, escape, reversed});
+        QTemporaryDir out;
+        const QString pdf = out.filePath(u"labels.pdf"_s);
+        QByteArray errors;
+        const std::optional<QByteArray> output =
+            run(QStringLiteral(MVPDA_SERVER_EXECUTABLE),
+                {u"labels"_s, u"--db"_s, server.databaseArgument(), u"--out"_s, pdf}, &errors);
+        QVERIFY2(output, errors.constData());
+        QVERIFY2(!output->contains('\x1b') && !output->contains(Rlo.toUtf8()), output->constData());
+        static const QRegularExpression logLine(u"^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d "_s);
+        const QStringList lines = QString::fromUtf8(*output).split(u'\n', Qt::SkipEmptyParts);
+        for (const QString& line : lines)
+            QVERIFY2(logLine.match(line).hasMatch(), qPrintable(line));
+        QVERIFY2(output->contains("FORGED\\x0alabels: 99"), output->constData());
+        QVERIFY2(output->contains("\\x1b[2J\\x1b[31mRED"), output->constData());
+        QVERIFY2(output->contains("ABC\\u202eDEF"), output->constData());
+
+        const QString text = pdfText(pdf);
+        QVERIFY2(!text.contains(u"FED"_s), qPrintable(text));
+        QVERIFY2(text.contains(u"ABC?DEF"_s), qPrintable(text));
+        QVERIFY2(!text.contains(QChar(0x1b)), qPrintable(text));
     }
 
     // No request, or only requests without a code: a clear reason and no file.
