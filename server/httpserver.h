@@ -1,45 +1,31 @@
 #pragma once
 
 #include "access.h"
-#include "httprequest.h"
+#include "httpexchange.h"
+#include "httplimits.h"
+#include "httprouter.h"
 #include "serverlog.h"
 
-#include <QHash>
 #include <QHostAddress>
+#include <QList>
 #include <QObject>
 #include <QTcpServer>
+#include <QThreadPool>
 
-#include <functional>
+#include <optional>
 
 namespace mvpda::server {
 
-// The pages of the server's HTTP port, by path.
-class HttpRouter {
-public:
-    using Page = std::function<HttpResponse()>;
-    void get(const QString& path, Page page) { pages_.insert(path, std::move(page)); }
-    // 404 for a path without a page.
-    HttpResponse route(const QString& path) const;
-
-private:
-    QHash<QString, Page> pages_;
-};
-
-struct HttpLimits {
-    int maxConnections = 16;       // more get 503
-    qsizetype maxHeadBytes = 8192; // a longer request head gets 431
-    int headTimeoutMs = 10000;     // a head not complete by then gets 408
-    int stallTimeoutMs = 30000;    // a client that reads nothing for this long is dropped
-};
-
 // The server's own HTTP port: GET and HEAD of the router's pages, one request per connection.
-// It runs on the event loop of the thread it lives in and never waits there: files are sent in
-// pieces as the client reads them.
+// Connections are served on the event loop of the thread the server lives in, which never waits:
+// pages are built on threads of the server's own, files are sent in pieces as the client reads
+// them.
 class HttpServer : public QObject {
-    Q_OBJECT
 public:
     HttpServer(HttpRouter router, ServerLog log, AccessList allowed, HttpLimits limits = {},
                QObject* parent = nullptr);
+    // Waits for the pages being built.
+    ~HttpServer() override;
 
     // Port 0 takes any free port; port() then tells which.
     bool listen(const QHostAddress& address, quint16 port);
@@ -50,14 +36,21 @@ public:
     QString url() const;
 
 private:
-    void accept();
+    void takePending();
+    void admit(QTcpSocket* socket);
+    void build(HttpExchange& exchange, const HttpRequest& request);
+    void built(quint64 exchange, const std::optional<HttpResponse>& response);
 
     HttpRouter router_;
     ServerLog log_;
     AccessList allowed_;
     HttpLimits limits_;
     QTcpServer listener_;
-    int open_ = 0;
+    bool takeQueued_ = false;
+    quint64 lastId_ = 0;
+    QList<HttpExchange*> open_; // in the order they connected
+    int building_ = 0;
+    QThreadPool pages_;
 };
 
 } // namespace mvpda::server

@@ -7,9 +7,10 @@
 #include "server/labels/labelsheet.h"
 #include "server/migrate.h"
 #include "server/options.h"
+#include "server/pagedatabase.h"
 #include "server/schema.h"
-#include "server/serverlog.h"
 #include "server/server.h"
+#include "server/serverlog.h"
 #include "server/statuspage.h"
 #include "server/updatepage.h"
 
@@ -198,12 +199,9 @@ int main(int argc, char* argv[]) {
                         .arg(options->listen.address.toString())
                         .arg(options->listen.port)
                         .arg(server.errorString()));
-    // The web pages read the database through a connection of their own, on this thread.
-    mvpda::Database pagesDb(QStringLiteral("mvpda-server-pages"), [](const QString& statement) {
-        logLine(QStringLiteral("web page statement failed: ") + statement);
-        return true;
-    });
-    mvpda::server::OpenServerDatabase(pagesDb, database, QStringLiteral("QSQLITE_OPEN_READONLY"));
+    // The web pages are built on threads of their own, each reading the database through a
+    // connection of its own: this thread, which accepts the terminals, never waits for a page.
+    mvpda::server::PageDatabase pages(database, &logLine);
     // Where the pages write the files they serve: the label sheet and the CSV downloads.
     const QTemporaryDir pageFiles;
     std::unique_ptr<mvpda::server::HttpServer> http;
@@ -211,10 +209,10 @@ int main(int argc, char* argv[]) {
         mvpda::server::HttpRouter router;
         mvpda::server::AddUpdatePages(router, {options->updatePackage, options->updateVersion});
         if (pageFiles.isValid()) {
-            mvpda::server::labels::AddLabelSheetPage(router, pagesDb, pageFiles.path(), &logLine,
+            mvpda::server::labels::AddLabelSheetPage(router, pages, pageFiles.path(), &logLine,
                                                      database.store);
             mvpda::server::AddStatusPages(
-                router, pagesDb, server, pageFiles.path(),
+                router, pages, server, pageFiles.path(),
                 {{mvpda::server::labels::LabelSheetPath, QStringLiteral("선반 라벨 (PDF)")}});
         } else {
             logLine(QStringLiteral("cannot make a temporary folder; no status page"));
