@@ -1,5 +1,7 @@
 #include "httpexchange.h"
 
+#include "access.h"
+
 #include <QTcpSocket>
 
 namespace mvpda::server {
@@ -16,7 +18,7 @@ HttpExchange::HttpExchange(QTcpSocket* socket, quint64 id, const HttpLimits& lim
                            ServerLog refusals, RequestHandler onRequest, QObject* parent)
     : QObject(parent), id_(id), limits_(limits), log_(std::move(log)),
       refusals_(std::move(refusals)), onRequest_(std::move(onRequest)), socket_(socket),
-      peer_(socket->peerAddress()) {
+      peer_(Unmapped(socket->peerAddress())) {
     socket_->setParent(this);
     socket_->setReadBufferSize(limits_.maxHeadBytes + 1);
     timer_.setSingleShot(true);

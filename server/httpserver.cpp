@@ -13,6 +13,9 @@ HttpServer::HttpServer(HttpRouter router, ServerLog log, AccessList allowed, Htt
     : QObject(parent), router_(std::move(router)), log_(Serialized(std::move(log))),
       allowed_(std::move(allowed)), limits_(limits) {
     pages_.setMaxThreadCount(std::max(1, limits_.pageThreads));
+    // Taken in turns of half the connections: those of one turn have their request heads read
+    // before the next turn's can take their places.
+    listener_.setMaxPendingConnections(std::max(1, limits_.maxConnections / 2));
     connect(&listener_, &QTcpServer::newConnection, this, [this] {
         if (std::exchange(takeQueued_, true))
             return;
@@ -46,32 +49,58 @@ void HttpServer::takePending() {
 }
 
 void HttpServer::admit(QTcpSocket* socket) {
-    const QString peer = socket->peerAddress().toString();
-    if (!allowed_.ranges().isEmpty() && !allowed_.allows(socket->peerAddress())) {
-        log_(u"http %1 refused: not in the allowed addresses"_s.arg(peer));
+    const QHostAddress peer = Unmapped(socket->peerAddress());
+    const auto turnAway = [&](const QString& reason) {
+        log_(u"http %1 refused: %2"_s.arg(peer.toString(), reason));
         socket->abort();
         socket->deleteLater();
+    };
+    if (!allowed_.ranges().isEmpty() && !allowed_.allows(peer)) {
+        turnAway(u"not in the allowed addresses"_s);
         return;
     }
-    const bool full = open_.size() >= limits_.maxConnections;
-    if (full)
-        log_(u"http %1 refused: %2 connections are open already"_s.arg(peer).arg(
-            limits_.maxConnections));
+    if (servedFrom(peer) >= limits_.maxPerAddress) {
+        turnAway(u"%1 connections of this address are open already"_s.arg(limits_.maxPerAddress));
+        return;
+    }
     // Even the refusals are bounded: beyond twice the limit a connection is just closed.
     if (open_.size() >= 2 * limits_.maxConnections) {
-        socket->abort();
-        socket->deleteLater();
+        turnAway(u"%1 connections are open already"_s.arg(2 * limits_.maxConnections));
         return;
     }
+    HttpExchange* waiting = served() >= limits_.maxConnections ? longestWaitingForHead() : nullptr;
+    const bool full = served() >= limits_.maxConnections && !waiting;
     auto* exchange = new HttpExchange(
         socket, ++lastId_, limits_, log_, log_,
         [this](HttpExchange& asking, const HttpRequest& request) { build(asking, request); }, this);
     open_ << exchange;
     connect(exchange, &QObject::destroyed, this, [this, exchange] { open_.removeOne(exchange); });
-    if (full)
-        exchange->refuse(503, u"%1 connections are open already"_s.arg(limits_.maxConnections));
-    else
-        exchange->start();
+    if (full) {
+        exchange->refuse(503, u"%1 connections are being answered"_s.arg(limits_.maxConnections));
+        return;
+    }
+    if (waiting)
+        waiting->refuse(408, u"no complete request yet, and a new connection needed the room"_s);
+    exchange->start();
+}
+
+int HttpServer::served() const {
+    return int(std::count_if(open_.begin(), open_.end(), [](const HttpExchange* exchange) {
+        return exchange->stage() != HttpExchange::Stage::Refused;
+    }));
+}
+
+int HttpServer::servedFrom(const QHostAddress& peer) const {
+    return int(std::count_if(open_.begin(), open_.end(), [&](const HttpExchange* exchange) {
+        return exchange->stage() != HttpExchange::Stage::Refused && exchange->peer() == peer;
+    }));
+}
+
+HttpExchange* HttpServer::longestWaitingForHead() const {
+    const auto waiting = std::find_if(open_.begin(), open_.end(), [](const HttpExchange* exchange) {
+        return exchange->stage() == HttpExchange::Stage::Reading;
+    });
+    return waiting == open_.end() ? nullptr : *waiting;
 }
 
 void HttpServer::build(HttpExchange& exchange, const HttpRequest& request) {

@@ -19,7 +19,9 @@ namespace mvpda::server {
 // The server's own HTTP port: GET and HEAD of the router's pages, one request per connection.
 // Connections are served on the event loop of the thread the server lives in, which never waits:
 // pages are built on threads of the server's own, files are sent in pieces as the client reads
-// them.
+// them. The connections are bounded in all and per address; when all are taken, a new one takes
+// the place of the one that has waited longest for its request head, so that clients which
+// connect and send nothing, or a byte now and then, cannot shut the pages out.
 class HttpServer : public QObject {
 public:
     HttpServer(HttpRouter router, ServerLog log, AccessList allowed, HttpLimits limits = {},
@@ -38,6 +40,10 @@ public:
 private:
     void takePending();
     void admit(QTcpSocket* socket);
+    // The connections that hold a place, in all and of one address.
+    int served() const;
+    int servedFrom(const QHostAddress& peer) const;
+    HttpExchange* longestWaitingForHead() const;
     void build(HttpExchange& exchange, const HttpRequest& request);
     void built(quint64 exchange, const std::optional<HttpResponse>& response);
 
