@@ -13,6 +13,7 @@ struct HttpLimits {
     int headTimeoutMs = 5000;      // a head not complete by then gets 408
     int stallTimeoutMs = 30000;    // a client that reads nothing for this long is dropped
     int pageThreads = 2;           // pages built at once
+    int logSummaryMs = 60000;      // refusals repeated within this are logged as one line
 };
 
 } // namespace mvpda::server

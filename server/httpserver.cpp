@@ -1,5 +1,7 @@
 #include "httpserver.h"
 
+#include "listener.h"
+
 #include <QTcpSocket>
 
 #include <utility>
@@ -11,7 +13,7 @@ using namespace Qt::StringLiterals;
 HttpServer::HttpServer(HttpRouter router, ServerLog log, AccessList allowed, HttpLimits limits,
                        QObject* parent)
     : QObject(parent), router_(std::move(router)), log_(Serialized(std::move(log))),
-      allowed_(std::move(allowed)), limits_(limits) {
+      refusals_(log_, limits.logSummaryMs), allowed_(std::move(allowed)), limits_(limits) {
     pages_.setMaxThreadCount(std::max(1, limits_.pageThreads));
     // Taken in turns of half the connections: those of one turn have their request heads read
     // before the next turn's can take their places.
@@ -31,15 +33,11 @@ HttpServer::~HttpServer() {
 }
 
 bool HttpServer::listen(const QHostAddress& address, quint16 port) {
-    return listener_.listen(address, port);
+    return listener_.listen(DualStack(address), port);
 }
 
 QString HttpServer::url() const {
-    const QHostAddress host = address();
-    const QString name = host.protocol() == QAbstractSocket::IPv6Protocol
-                             ? u"[%1]"_s.arg(host.toString())
-                             : host.toString();
-    return u"http://%1:%2"_s.arg(name).arg(port());
+    return u"http://"_s + ListenText(address(), port());
 }
 
 void HttpServer::takePending() {
@@ -51,7 +49,7 @@ void HttpServer::takePending() {
 void HttpServer::admit(QTcpSocket* socket) {
     const QHostAddress peer = Unmapped(socket->peerAddress());
     const auto turnAway = [&](const QString& reason) {
-        log_(u"http %1 refused: %2"_s.arg(peer.toString(), reason));
+        refusals_.add(u"http %1 refused: %2"_s.arg(peer.toString(), reason));
         socket->abort();
         socket->deleteLater();
     };
@@ -71,7 +69,7 @@ void HttpServer::admit(QTcpSocket* socket) {
     HttpExchange* waiting = served() >= limits_.maxConnections ? longestWaitingForHead() : nullptr;
     const bool full = served() >= limits_.maxConnections && !waiting;
     auto* exchange = new HttpExchange(
-        socket, ++lastId_, limits_, log_, log_,
+        socket, ++lastId_, limits_, log_, [this](const QString& line) { refusals_.add(line); },
         [this](HttpExchange& asking, const HttpRequest& request) { build(asking, request); }, this);
     open_ << exchange;
     connect(exchange, &QObject::destroyed, this, [this, exchange] { open_.removeOne(exchange); });

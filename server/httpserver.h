@@ -5,6 +5,7 @@
 #include "httplimits.h"
 #include "httprouter.h"
 #include "serverlog.h"
+#include "summarisedlog.h"
 
 #include <QHostAddress>
 #include <QList>
@@ -29,7 +30,8 @@ public:
     // Waits for the pages being built.
     ~HttpServer() override;
 
-    // Port 0 takes any free port; port() then tells which.
+    // Port 0 takes any free port; port() then tells which. The IPv6 any-address ("::") takes IPv4
+    // clients as well.
     bool listen(const QHostAddress& address, quint16 port);
     QString errorString() const { return listener_.errorString(); }
     QHostAddress address() const { return listener_.serverAddress(); }
@@ -49,6 +51,7 @@ private:
 
     HttpRouter router_;
     ServerLog log_;
+    SummarisedLog refusals_;
     AccessList allowed_;
     HttpLimits limits_;
     QTcpServer listener_;

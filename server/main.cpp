@@ -5,6 +5,7 @@
 #include "server/httpserver.h"
 #include "server/labels/labelpage.h"
 #include "server/labels/labelsheet.h"
+#include "server/listener.h"
 #include "server/migrate.h"
 #include "server/options.h"
 #include "server/pagedatabase.h"
@@ -245,7 +246,7 @@ int main(int argc, char* argv[]) {
                 .arg(policy.allowed.describe())
                 .arg(policy.maxConnections)
                 .arg(options->idleTimeoutSeconds));
-    logLine(
-        QStringLiteral("listening on %1:%2").arg(server.address().toString()).arg(server.port()));
+    logLine(QStringLiteral("listening on ") +
+            mvpda::server::ListenText(server.address(), server.port()));
     return app->exec();
 }

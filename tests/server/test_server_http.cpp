@@ -253,6 +253,39 @@ private Q_SLOTS:
             QCOMPARE(statusLine(http->port(), PageRequest, Office), QByteArray("HTTP/1.1 200 OK"));
         QVERIFY(hostile.dropped() > 0);
     }
+
+    // Connections from addresses that may not connect are refused: the first with a log line, the
+    // ones that follow summed up in one.
+    void refusedAddressesAreLoggedInSummary() {
+        server::HttpRouter router;
+        server::AddUpdatePages(router, {});
+        http = std::make_unique<server::HttpServer>(
+            std::move(router), [this](const QString& line) { log << line; },
+            *server::ParseAccessList(u"10.0.0.0/8"_s));
+        QVERIFY(http->listen(QHostAddress::LocalHost, 0));
+        for (int i = 0; i < 200; ++i)
+            QCOMPARE(statusLine(http->port(), PageRequest), QByteArray());
+        QCOMPARE(log, QStringList{u"http 127.0.0.1 refused: not in the allowed addresses"_s});
+        http.reset();
+        QCOMPARE(log.size(), 2);
+        QVERIFY2(
+            log.last().startsWith(
+                u"http 127.0.0.1 refused: not in the allowed addresses (199 more times since "_s),
+            qPrintable(log.last()));
+    }
+
+    // "[::]" takes IPv4 clients as well as IPv6 ones.
+    void anyIpv6AddressTakesIpv4ClientsToo() {
+        server::HttpRouter router;
+        server::AddUpdatePages(router, {});
+        http = std::make_unique<server::HttpServer>(
+            std::move(router), [this](const QString& line) { log << line; }, server::AccessList());
+        QVERIFY(http->listen(QHostAddress(u"::"_s), 0));
+        QCOMPARE(statusLine(http->port(), PageRequest), QByteArray("HTTP/1.1 200 OK"));
+        QCOMPARE(statusLine(http->port(), PageRequest, QHostAddress::LocalHostIPv6,
+                            QHostAddress::LocalHostIPv6),
+                 QByteArray("HTTP/1.1 200 OK"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestServerHttp)
