@@ -28,6 +28,7 @@ HttpExchange::HttpExchange(QTcpSocket* socket, quint64 id, const HttpLimits& lim
         else
             drop(u"read nothing for %1 s"_s.arg(limits_.stallTimeoutMs / 1000.0));
     });
+    connect(socket_, &QTcpSocket::bytesWritten, this, &HttpExchange::send);
     connect(socket_, &QTcpSocket::disconnected, this, &QObject::deleteLater);
 }
 
@@ -37,7 +38,6 @@ HttpExchange::~HttpExchange() {
 
 void HttpExchange::start() {
     connect(socket_, &QTcpSocket::readyRead, this, &HttpExchange::read);
-    connect(socket_, &QTcpSocket::bytesWritten, this, &HttpExchange::send);
     timer_.start(limits_.headTimeoutMs);
     read();
 }

@@ -220,8 +220,14 @@ private Q_SLOTS:
             reader.write("GET /mivo/mvpda-9.9.9.cab HTTP/1.1\r\n\r\n");
             QVERIFY(QTest::qWaitFor([&] { return reader.bytesAvailable() > 0; }, 5000));
         }
-        QCOMPARE(statusLine(http->port(), PageRequest),
-                 QByteArray("HTTP/1.1 503 Service Unavailable"));
+        // It is answered and closed at once, holding nothing.
+        QTcpSocket surplus;
+        surplus.connectToHost(QHostAddress::LocalHost, http->port());
+        QVERIFY(surplus.waitForConnected(5000));
+        surplus.write(PageRequest);
+        QVERIFY(QTest::qWaitFor([&] { return surplus.state() != QAbstractSocket::ConnectedState; },
+                                10000));
+        QVERIFY(surplus.readAll().startsWith("HTTP/1.1 503 Service Unavailable"));
         for (QTcpSocket& reader : readers)
             reader.abort();
         QVERIFY(QTest::qWaitFor(
