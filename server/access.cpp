@@ -26,11 +26,14 @@ bool listensOn(const QHostAddress& listenAddress, const QHostAddress& address) {
 
 } // namespace
 
-bool AccessList::allows(const QHostAddress& address) const {
-    // An IPv4 terminal reaching a dual-stack socket shows as ::ffff:a.b.c.d.
+QHostAddress Unmapped(const QHostAddress& address) {
     bool isV4 = false;
     const quint32 v4 = address.toIPv4Address(&isV4);
-    const QHostAddress plain = isV4 ? QHostAddress(v4) : address;
+    return isV4 ? QHostAddress(v4) : address;
+}
+
+bool AccessList::allows(const QHostAddress& address) const {
+    const QHostAddress plain = Unmapped(address);
     for (const Range& range : ranges_)
         if (plain.isInSubnet(range))
             return true;

@@ -25,6 +25,9 @@ private:
     QList<Range> ranges_;
 };
 
+// The address itself when it is an IPv4 one reaching a dual-stack socket (::ffff:a.b.c.d).
+QHostAddress Unmapped(const QHostAddress& address);
+
 // "ADDR/PREFIX" or a single address, several separated by commas; no value when one cannot be
 // read.
 std::optional<AccessList> ParseAccessList(const QString& text);

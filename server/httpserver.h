@@ -1,47 +1,37 @@
 #pragma once
 
 #include "access.h"
-#include "httprequest.h"
+#include "httpexchange.h"
+#include "httplimits.h"
+#include "httprouter.h"
 #include "serverlog.h"
+#include "summarisedlog.h"
 
-#include <QHash>
 #include <QHostAddress>
+#include <QList>
 #include <QObject>
 #include <QTcpServer>
+#include <QThreadPool>
 
-#include <functional>
+#include <optional>
 
 namespace mvpda::server {
 
-// The pages of the server's HTTP port, by path.
-class HttpRouter {
-public:
-    using Page = std::function<HttpResponse()>;
-    void get(const QString& path, Page page) { pages_.insert(path, std::move(page)); }
-    // 404 for a path without a page.
-    HttpResponse route(const QString& path) const;
-
-private:
-    QHash<QString, Page> pages_;
-};
-
-struct HttpLimits {
-    int maxConnections = 16;       // more get 503
-    qsizetype maxHeadBytes = 8192; // a longer request head gets 431
-    int headTimeoutMs = 10000;     // a head not complete by then gets 408
-    int stallTimeoutMs = 30000;    // a client that reads nothing for this long is dropped
-};
-
 // The server's own HTTP port: GET and HEAD of the router's pages, one request per connection.
-// It runs on the event loop of the thread it lives in and never waits there: files are sent in
-// pieces as the client reads them.
+// Connections are served on the event loop of the thread the server lives in, which never waits:
+// pages are built on threads of the server's own, files are sent in pieces as the client reads
+// them. The connections are bounded in all and per address; when all are taken, a new one takes
+// the place of the one that has waited longest for its request head, so that clients which
+// connect and send nothing, or a byte now and then, cannot shut the pages out.
 class HttpServer : public QObject {
-    Q_OBJECT
 public:
     HttpServer(HttpRouter router, ServerLog log, AccessList allowed, HttpLimits limits = {},
                QObject* parent = nullptr);
+    // Waits for the pages being built.
+    ~HttpServer() override;
 
-    // Port 0 takes any free port; port() then tells which.
+    // Port 0 takes any free port; port() then tells which. The IPv6 any-address ("::") takes IPv4
+    // clients as well.
     bool listen(const QHostAddress& address, quint16 port);
     QString errorString() const { return listener_.errorString(); }
     QHostAddress address() const { return listener_.serverAddress(); }
@@ -50,14 +40,26 @@ public:
     QString url() const;
 
 private:
-    void accept();
+    void takePending();
+    void admit(QTcpSocket* socket);
+    // The connections that hold a place, in all and of one address.
+    int served() const;
+    int servedFrom(const QHostAddress& peer) const;
+    HttpExchange* longestWaitingForHead() const;
+    void build(HttpExchange& exchange, const HttpRequest& request);
+    void built(quint64 exchange, const std::optional<HttpResponse>& response);
 
     HttpRouter router_;
     ServerLog log_;
+    SummarisedLog refusals_;
     AccessList allowed_;
     HttpLimits limits_;
     QTcpServer listener_;
-    int open_ = 0;
+    bool takeQueued_ = false;
+    quint64 lastId_ = 0;
+    QList<HttpExchange*> open_; // in the order they connected
+    int building_ = 0;
+    QThreadPool pages_;
 };
 
 } // namespace mvpda::server

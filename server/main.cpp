@@ -5,10 +5,13 @@
 #include "server/httpserver.h"
 #include "server/labels/labelpage.h"
 #include "server/labels/labelsheet.h"
+#include "server/listener.h"
 #include "server/migrate.h"
 #include "server/options.h"
+#include "server/pagedatabase.h"
 #include "server/schema.h"
 #include "server/server.h"
+#include "server/serverlog.h"
 #include "server/statuspage.h"
 #include "server/updatepage.h"
 
@@ -24,15 +27,17 @@
 
 namespace {
 
+// Lines carry what terminals and files sent; none may add lines or steer the console.
 void logLine(const QString& line) {
     const QString stamped =
         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss ")) + line;
-    std::fprintf(stdout, "%s\n", stamped.toUtf8().constData());
+    std::fprintf(stdout, "%s\n", mvpda::server::ConsoleText(stamped).toUtf8().constData());
     std::fflush(stdout);
 }
 
 int fail(const QString& message) {
-    std::fprintf(stderr, "mvpda-server: %s\n", message.toUtf8().constData());
+    std::fprintf(stderr, "mvpda-server: %s\n",
+                 mvpda::server::ConsoleText(message).toUtf8().constData());
     return 1;
 }
 
@@ -200,12 +205,9 @@ int main(int argc, char* argv[]) {
                         .arg(options->listen.address.toString())
                         .arg(options->listen.port)
                         .arg(server.errorString()));
-    // The web pages read the database through a connection of their own, on this thread.
-    mvpda::Database pagesDb(QStringLiteral("mvpda-server-pages"), [](const QString& statement) {
-        logLine(QStringLiteral("web page statement failed: ") + statement);
-        return true;
-    });
-    mvpda::server::OpenServerDatabase(pagesDb, database, QStringLiteral("QSQLITE_OPEN_READONLY"));
+    // The web pages are built on threads of their own, each reading the database through a
+    // connection of its own: this thread, which accepts the terminals, never waits for a page.
+    mvpda::server::PageDatabase pages(database, &logLine);
     // Where the pages write the files they serve: the label sheet and the CSV downloads.
     const QTemporaryDir pageFiles;
     std::unique_ptr<mvpda::server::HttpServer> http;
@@ -213,10 +215,10 @@ int main(int argc, char* argv[]) {
         mvpda::server::HttpRouter router;
         mvpda::server::AddUpdatePages(router, {options->updatePackage, options->updateVersion});
         if (pageFiles.isValid()) {
-            mvpda::server::labels::AddLabelSheetPage(router, pagesDb, pageFiles.path(), &logLine,
+            mvpda::server::labels::AddLabelSheetPage(router, pages, pageFiles.path(), &logLine,
                                                      database.store);
             mvpda::server::AddStatusPages(
-                router, pagesDb, server, pageFiles.path(),
+                router, pages, server, pageFiles.path(),
                 {{mvpda::server::labels::LabelSheetPath, QStringLiteral("선반 라벨 (PDF)")}});
         } else {
             logLine(QStringLiteral("cannot make a temporary folder; no status page"));
@@ -249,7 +251,7 @@ int main(int argc, char* argv[]) {
                 .arg(policy.allowed.describe())
                 .arg(policy.maxConnections)
                 .arg(options->idleTimeoutSeconds));
-    logLine(
-        QStringLiteral("listening on %1:%2").arg(server.address().toString()).arg(server.port()));
+    logLine(QStringLiteral("listening on ") +
+            mvpda::server::ListenText(server.address(), server.port()));
     return app->exec();
 }

@@ -27,7 +27,8 @@ Server::Server(const QString& databaseFile, ServerLog log, ServerPolicy policy, 
 
 Server::Server(ServerDatabase database, ServerLog log, ServerPolicy policy, QObject* parent)
     : QObject(parent), database_(std::move(database)), log_(Serialized(std::move(log))),
-      policy_(std::move(policy)), bulkSlots_(std::max(1, QThread::idealThreadCount())) {
+      refusals_(log_), policy_(std::move(policy)),
+      bulkSlots_(std::max(1, QThread::idealThreadCount())) {
     connect(&listener_, &Listener::accepted, this, &Server::accept);
 }
 
@@ -65,20 +66,22 @@ QList<ConnectedTerminal> Server::connectedTerminals() const {
 }
 
 bool Server::listen(const QHostAddress& address, quint16 port) {
-    return listener_.listen(address, port);
+    return listener_.listen(DualStack(address), port);
 }
 
 void Server::accept(qintptr descriptor) {
-    const QHostAddress address = peerAddress(descriptor);
+    // An IPv4 terminal reaching the IPv6 any-address shows as ::ffff:a.b.c.d; it is known by its
+    // IPv4 address all the same.
+    const QHostAddress address = Unmapped(peerAddress(descriptor));
     const QString peer = address.toString();
     if (!policy_.allowed.ranges().isEmpty() && !policy_.allowed.allows(address)) {
-        log_(u"%1 refused: not in the allowed addresses (%2)"_s.arg(peer,
-                                                                    policy_.allowed.describe()));
+        refusals_.add(u"%1 refused: not in the allowed addresses (%2)"_s.arg(
+            peer, policy_.allowed.describe()));
         ::close(int(descriptor));
         return;
     }
     if (threads_.size() >= policy_.maxConnections) {
-        log_(u"%1 refused: %2 terminals are connected already"_s.arg(peer).arg(
+        refusals_.add(u"%1 refused: %2 terminals are connected already"_s.arg(peer).arg(
             policy_.maxConnections));
         ::close(int(descriptor));
         return;

@@ -5,6 +5,7 @@
 #include "listener.h"
 #include "serverdatabase.h"
 #include "serverlog.h"
+#include "summarisedlog.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -62,6 +63,7 @@ private:
 
     ServerDatabase database_;
     ServerLog log_;
+    SummarisedLog refusals_; // a flood of refused connections logs a line a minute
     ServerPolicy policy_;
     Listener listener_;
     QSemaphore bulkSlots_;

@@ -1,6 +1,7 @@
 #include "statuspage.h"
 
 #include "export.h"
+#include "pagedatabase.h"
 #include "server.h"
 #include "uploadkinds.h"
 #include "uploadlog.h"
@@ -174,18 +175,19 @@ QString TableCsvPath(const TableSpec& table) {
     return u"/export/%1.csv"_s.arg(table.name);
 }
 
-void AddStatusPages(HttpRouter& router, Database& db, const Server& server, const QString& folder,
-                    const QList<PageLink>& moreDownloads) {
-    const auto page = [&db, &server, moreDownloads] {
-        return statusPage(db, server, moreDownloads);
+void AddStatusPages(HttpRouter& router, PageDatabase& pages, const Server& server,
+                    const QString& folder, const QList<PageLink>& moreDownloads) {
+    const auto page = [&pages, &server, moreDownloads](const HttpRequest&) {
+        return statusPage(pages.connection(), server, moreDownloads);
     };
     router.get(StatusPagePath, page);
     router.get(u"/status"_s, page);
     for (const TableSpec& spec : UploadTables())
-        router.get(TableCsvPath(spec), [&db, spec, store = server.database().store,
-                                        file = QDir(folder).filePath(spec.name + u".csv"_s)] {
-            return csvFile(db, spec, store, file);
-        });
+        router.get(TableCsvPath(spec),
+                   [&pages, spec, store = server.database().store,
+                    file = QDir(folder).filePath(spec.name + u".csv"_s)](const HttpRequest&) {
+                       return csvFile(pages.connection(), spec, store, file);
+                   });
 }
 
 } // namespace mvpda::server

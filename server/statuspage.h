@@ -1,17 +1,14 @@
 #pragma once
 
-#include "httpserver.h"
+#include "httprouter.h"
 #include "tables.h"
 
 #include <QList>
 #include <QString>
 
-namespace mvpda {
-class Database;
-}
-
 namespace mvpda::server {
 
+class PageDatabase;
 class Server;
 
 inline const QString StatusPagePath = QStringLiteral("/");
@@ -27,10 +24,10 @@ QString TableCsvPath(const TableSpec& table);
 
 // The store office's status page at "/" and "/status": the terminals connected now, today's
 // uploads by kind and terminal, the rows stored last, and links to each upload kind as CSV and
-// to `moreDownloads`. The CSV files are served here as well, written on request into `folder`
-// (which must outlive the router). Built on the thread the HTTP server runs on, from `db` (a
-// connection of that thread; it only reads) and the server's connections.
-void AddStatusPages(HttpRouter& router, Database& db, const Server& server, const QString& folder,
-                    const QList<PageLink>& moreDownloads = {});
+// to `moreDownloads`. The CSV files are served here as well, written on request into `folder`.
+// Built from `pages` (it only reads) and the server's connections, which like `folder` must
+// outlive the router.
+void AddStatusPages(HttpRouter& router, PageDatabase& pages, const Server& server,
+                    const QString& folder, const QList<PageLink>& moreDownloads = {});
 
 } // namespace mvpda::server

@@ -56,14 +56,14 @@ QString UpdatePackagePath(const UpdatePackage& package) {
 }
 
 void AddUpdatePages(HttpRouter& router, const UpdatePackage& package) {
-    router.get(UpdatePagePath, [package] {
+    router.get(UpdatePagePath, [package](const HttpRequest&) {
         return HttpResponse{
             200, "text/html; charset=utf-8", page(pageBody(package)).toUtf8(), {}, {}};
     });
     if (package.file.isEmpty())
         return;
     const QString fileName = QFileInfo(package.file).fileName();
-    router.get(UpdatePackagePath(package), [package, fileName] {
+    router.get(UpdatePackagePath(package), [package, fileName](const HttpRequest&) {
         HttpResponse response{200, contentTypeOf(fileName), {}, package.file, {}};
         response.headers << qMakePair(QByteArray("Content-Disposition"),
                                       "attachment; filename=\"" +

@@ -2,7 +2,7 @@
 
 #include "link/base/codes.h"
 
-#include "httpserver.h"
+#include "httprouter.h"
 
 #include <QString>
 

@@ -1,5 +1,6 @@
 #include "barcodesymbol.h"
 
+#include "labeltext.h"
 #include "symbology.h"
 
 #include <zint.h>
@@ -74,6 +75,12 @@ BarcodeDrawing drawingOf(const zint_vector& vector, double millimetresPerUnit) {
 
 std::optional<BarcodeDrawing> DrawBarcode(const QString& code, const BarcodeLimits& limits,
                                           QString& error) {
+    // A scanner would type them into whatever reads the label, and the text below the bars
+    // could not show them.
+    if (HasControls(code)) {
+        error = u"control or direction characters"_s;
+        return std::nullopt;
+    }
     // The width in modules and the height of the text below the bars do not depend on the
     // height of the bars; a first layout finds them.
     constexpr float probeBars = 10;

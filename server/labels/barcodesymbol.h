@@ -35,7 +35,8 @@ struct BarcodeLimits {
 
 // The symbol of `code` in the symbology SymbologyFor() chooses, with the code in plain text
 // below the bars, as wide as `limits` allow. No value, with the reason in `error`, when the code
-// cannot be encoded (Code 128 carries Latin-1 text only) or does not fit.
+// cannot be encoded (Code 128 carries Latin-1 text only), holds control characters or does not
+// fit.
 std::optional<BarcodeDrawing> DrawBarcode(const QString& code, const BarcodeLimits& limits,
                                           QString& error);
 

@@ -2,6 +2,7 @@
 
 #include "labelsheet.h"
 #include "server/labelrequests.h"
+#include "server/pagedatabase.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -38,11 +39,11 @@ HttpResponse labelSheet(Database& db, const QString& store, const QString& file,
 
 } // namespace
 
-void AddLabelSheetPage(HttpRouter& router, Database& db, const QString& folder, ServerLog log,
-                       const QString& store) {
+void AddLabelSheetPage(HttpRouter& router, PageDatabase& pages, const QString& folder,
+                       ServerLog log, const QString& store) {
     const QString file = QDir(folder).filePath(u"labels.pdf"_s);
-    router.get(LabelSheetPath, [&db, store, file, log = std::move(log)] {
-        return labelSheet(db, store, file, log);
+    router.get(LabelSheetPath, [&pages, store, file, log = std::move(log)](const HttpRequest&) {
+        return labelSheet(pages.connection(), store, file, log);
     });
 }
 

@@ -25,6 +25,10 @@ constexpr double MaxBarHeight = 10.0;
 // Between the texts and the symbol.
 constexpr double SymbolGap = 1.0;
 
+// Between the unit and the price, and the most of the line the unit takes from a long price.
+constexpr double UnitGap = 2.0;
+constexpr double MaxUnitShare = 0.4;
+
 constexpr double NamePoints = 9;
 constexpr double UnitPoints = 7;
 constexpr double PricePoints = 15;
@@ -78,6 +82,10 @@ QStringList LabelPainter::wrapped(const QString& text, const QFont& font, double
     return lines;
 }
 
+QString LabelPainter::elided(const QString& text, const QFont& font, double width) const {
+    return QFontMetricsF(font, painter_.device()).elidedText(text, Qt::ElideRight, dots(width));
+}
+
 double LabelPainter::drawText(const QFont& font, const QString& text, double x, double baseline,
                               bool fromRight) {
     const double width = textWidth(font, text);
@@ -86,7 +94,7 @@ double LabelPainter::drawText(const QFont& font, const QString& text, double x, 
     return width;
 }
 
-void LabelPainter::draw(const ShelfLabel& label, const QRectF& rect, QString& warning) {
+QStringList LabelPainter::draw(const ShelfLabel& label, const QRectF& rect) {
     const QRectF inner = rect.adjusted(SidePadding, TopPadding, -SidePadding, -BottomPadding);
     const QRectF symbolArea(inner.left(), inner.bottom() - SymbolHeight, inner.width(),
                             SymbolHeight);
@@ -96,22 +104,35 @@ void LabelPainter::draw(const ShelfLabel& label, const QRectF& rect, QString& wa
     drawName(label, textArea);
     drawPrices(label, textArea);
 
+    QStringList notes;
+    const auto noteUnshownPrice = [&](const QString& what, double price) {
+        if (!IsLabelPrice(price))
+            notes << u"%1: %2 %3 out of range (0 to %4 won); the label shows %5"_s.arg(
+                label.code, what, QString::number(price), QString::number(MaxLabelPrice, 'f', 0),
+                PriceErrorMark);
+    };
+    if (label.salePrice)
+        noteUnshownPrice(u"sale price"_s, *label.salePrice);
+    if (label.promotion)
+        noteUnshownPrice(u"promotion price"_s, label.promotion->salePrice);
+
     QString reason;
     const BarcodeLimits limits{.maxWidth = symbolArea.width(),
                                .maxHeight = symbolArea.height(),
                                .maxBarHeight = MaxBarHeight};
     if (const std::optional<BarcodeDrawing> symbol = DrawBarcode(label.code, limits, reason)) {
         drawSymbol(*symbol, symbolArea);
-        return;
+        return notes;
     }
     drawCodeOnly(label.code, symbolArea);
-    warning =
-        u"%1: no barcode symbol (%2); the label shows the code as text"_s.arg(label.code, reason);
+    notes << u"%1: no barcode symbol (%2); the label shows the code as text"_s.arg(label.code,
+                                                                                   reason);
+    return notes;
 }
 
 void LabelPainter::drawName(const ShelfLabel& label, const QRectF& area) {
     const QFont nameFont = font(NamePoints, true);
-    QString name = label.name;
+    QString name = LabelText(label.name).simplified();
     if (!label.known)
         name = u"미등록 상품"_s;
     else if (name.isEmpty())
@@ -128,13 +149,9 @@ void LabelPainter::drawName(const ShelfLabel& label, const QRectF& area) {
 // price to pay with the unit and volume beside it.
 void LabelPainter::drawPrices(const ShelfLabel& label, const QRectF& area) {
     QFont small = font(SmallPoints);
-    const QFont unit = font(UnitPoints);
-    QFont price = font(PricePoints, true);
     double baseline =
         area.bottom() - QFontMetricsF(small, painter_.device()).descent() / dotsPerMm_;
-    std::optional<double> shown = label.salePrice;
     if (label.promotion) {
-        shown = label.promotion->salePrice;
         const QString period = PeriodText(label.promotion->from, label.promotion->to);
         const QString caption = u"정상가 "_s;
         const QString regular = label.salePrice ? WonText(*label.salePrice) : QString();
@@ -153,18 +170,34 @@ void LabelPainter::drawPrices(const ShelfLabel& label, const QRectF& area) {
     } else {
         baseline -= 0.6;
     }
-    const double unitWidth =
-        drawText(unit, UnitText(label.unit, label.volume), area.left(), baseline);
-    if (!shown)
+    drawPriceLine(label, area, baseline);
+}
+
+// The price to pay at the right, in a smaller font when it is long; the unit and volume in the
+// room left of it, cut short when they do not fit.
+void LabelPainter::drawPriceLine(const ShelfLabel& label, const QRectF& area, double baseline) {
+    const QFont unit = font(UnitPoints);
+    const QString unitText = LabelText(UnitText(label.unit, label.volume)).simplified();
+    const std::optional<double> shown =
+        label.promotion ? std::optional(label.promotion->salePrice) : label.salePrice;
+    if (!shown) {
+        drawText(unit, elided(unitText, unit, area.width()), area.left(), baseline);
         return;
+    }
     const QFont caption = font(UnitPoints, true);
     const QString captionText = label.promotion ? u"행사가 "_s : QString();
     const QString priceText = WonText(*shown);
-    const double room = area.width() - unitWidth - 2.0 - textWidth(caption, captionText);
+    QFont price = font(PricePoints, true);
+    const double unitWanted =
+        unitText.isEmpty() ? 0 : std::min(textWidth(unit, unitText), area.width() * MaxUnitShare);
+    const double room = area.width() - unitWanted - UnitGap - textWidth(caption, captionText);
     if (const double wanted = textWidth(price, priceText); wanted > room)
         price.setPointSizeF(PricePoints * room / wanted);
-    const double width = drawText(price, priceText, area.right(), baseline, true);
-    drawText(caption, captionText, area.right() - width, baseline, true);
+    const double priceWidth = drawText(price, priceText, area.right(), baseline, true);
+    const double captionWidth =
+        drawText(caption, captionText, area.right() - priceWidth, baseline, true);
+    const double unitRoom = area.width() - priceWidth - captionWidth - UnitGap;
+    drawText(unit, elided(unitText, unit, unitRoom), area.left(), baseline);
 }
 
 void LabelPainter::drawSymbol(const BarcodeDrawing& symbol, const QRectF& area) {
@@ -187,9 +220,10 @@ void LabelPainter::drawSymbol(const BarcodeDrawing& symbol, const QRectF& area) 
     }
 }
 
-void LabelPainter::drawCodeOnly(const QString& code, const QRectF& area) {
+void LabelPainter::drawCodeOnly(const QString& storedCode, const QRectF& area) {
     const QFont codeFont = font(10, true);
     const QFont small = font(SmallPoints);
+    const QString code = LabelCodeText(storedCode);
     const double codeWidth = textWidth(codeFont, code);
     const double baseline = area.center().y();
     const QString elided = codeWidth <= area.width()

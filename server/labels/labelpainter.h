@@ -19,9 +19,9 @@ public:
     // `family` must hold the Korean glyphs of the item names.
     LabelPainter(QPainter& painter, QString family);
 
-    // Draws one label into `rect`. A label that cannot carry its symbol shows its code as text
-    // and gets a note in `warning`.
-    void draw(const ShelfLabel& label, const QRectF& rect, QString& warning);
+    // Draws one label into `rect`; returns a note for each thing it could not print: a symbol
+    // (the label shows the code as text instead) or a price (the label shows PriceErrorMark).
+    QStringList draw(const ShelfLabel& label, const QRectF& rect);
 
 private:
     QFont font(double points, bool bold = false) const;
@@ -31,6 +31,8 @@ private:
     double textWidth(const QFont& font, const QString& text) const;
     // The text broken into at most `maxLines` lines of `width`, the last one elided.
     QStringList wrapped(const QString& text, const QFont& font, double width, int maxLines) const;
+    // The text cut short with "…" to fit `width`.
+    QString elided(const QString& text, const QFont& font, double width) const;
     // Draws a line of text whose baseline is at `baseline`, from `x` on or, with `fromRight`,
     // ending at `x`; returns its width.
     double drawText(const QFont& font, const QString& text, double x, double baseline,
@@ -38,6 +40,7 @@ private:
 
     void drawName(const ShelfLabel& label, const QRectF& area);
     void drawPrices(const ShelfLabel& label, const QRectF& area);
+    void drawPriceLine(const ShelfLabel& label, const QRectF& area, double baseline);
     void drawSymbol(const BarcodeDrawing& symbol, const QRectF& area);
     void drawCodeOnly(const QString& code, const QRectF& area);
 

@@ -71,13 +71,11 @@ std::optional<SheetSummary> WriteLabelSheet(Database& db, const QString& pdfFile
             pageAdded = writer.newPage();
         if (!pageAdded)
             return false;
-        QString warning;
-        labels.draw(label, stock.labelRect(onPage), warning);
+        const QStringList notes = labels.draw(label, stock.labelRect(onPage));
         if (!label.known)
             summary.warnings << u"%1: not in the item master; the label shows the code only"_s.arg(
                 label.code);
-        if (!warning.isEmpty())
-            summary.warnings << warning;
+        summary.warnings << notes;
         ++summary.labels;
         return true;
     });

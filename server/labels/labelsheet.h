@@ -18,7 +18,7 @@ inline const QString LabelFontFamily = QStringLiteral("NanumGothic");
 struct SheetSummary {
     qint64 labels = 0;
     qint64 pages = 0;
-    QStringList warnings; // one line per label that lacks something
+    QStringList warnings; // one line for each thing a label could not print
 };
 
 // Writes the barcode print requests the store received as an A4 PDF of shelf labels (LabelStock),

@@ -10,17 +10,23 @@ using namespace Qt::StringLiterals;
 
 StatusSite::StatusSite(const QString& store)
     : server_(server::ServerPolicy(), store),
-      pagesDb_(u"status-pages"_s, [this](const QString& statement) {
-          httpLog_ << u"statement failed: "_s + statement;
-          return true;
-      }) {
-    server::OpenServerDatabase(pagesDb_, server_.target(), u"QSQLITE_OPEN_READONLY"_s);
+      pages_(server_.target(), [this](const QString& line) { log(line); }) {
     server::HttpRouter router;
-    server::AddStatusPages(router, pagesDb_, server_.server(), files_.path());
+    server::AddStatusPages(router, pages_, server_.server(), files_.path());
     http_ = std::make_unique<server::HttpServer>(
-        std::move(router), [this](const QString& line) { httpLog_ << line; }, server::AccessList());
+        std::move(router), [this](const QString& line) { log(line); }, server::AccessList());
     if (!http_->listen(QHostAddress::LocalHost, 0))
         qFatal("cannot open the status pages");
+}
+
+QStringList StatusSite::httpLog() const {
+    const QMutexLocker lock(&logMutex_);
+    return httpLog_;
+}
+
+void StatusSite::log(const QString& line) {
+    const QMutexLocker lock(&logMutex_);
+    httpLog_ << line;
 }
 
 bool StatusSite::upload(TerminalClient& terminal, const catalogue::Upload& kind,

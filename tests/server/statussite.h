@@ -1,37 +1,41 @@
 #pragma once
 
-#include "core/database.h"
 #include "link/base/catalogue.h"
 #include "server/httpserver.h"
+#include "server/pagedatabase.h"
 #include "serverfixture.h"
 
+#include <QMutex>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
 
 #include <memory>
 
-// A server with its status pages on an HTTP port of the test's thread, which read the database
-// through a read-only connection of their own, as the server program's pages do.
+// A server with its status pages on an HTTP port of the test's thread, which build the pages on
+// threads of their own reading the database through read-only connections, as the server
+// program's pages do.
 class StatusSite {
 public:
     // The pages of the server of `store`.
     explicit StatusSite(const QString& store = {});
 
     ServerFixture& server() { return server_; }
-    mvpda::Database& pagesDb() { return pagesDb_; }
     QUrl url(const QString& path) const { return QUrl(http_->url() + path); }
-    QStringList httpLog() const { return httpLog_; }
+    QStringList httpLog() const;
 
     // An upload of `kind` as a terminal sends it, waiting until the server logged it.
     bool upload(TerminalClient& terminal, const mvpda::catalogue::Upload& kind,
                 const QList<QStringList>& rows);
 
 private:
+    void log(const QString& line);
+
     ServerFixture server_;
     QTemporaryDir files_;
-    mvpda::Database pagesDb_;
+    mutable QMutex logMutex_; // the pages log from their own threads
     QStringList httpLog_;
+    mvpda::server::PageDatabase pages_;
     std::unique_ptr<mvpda::server::HttpServer> http_;
 };
 

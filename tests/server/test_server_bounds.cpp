@@ -1,6 +1,7 @@
 #include "serverfixture.h"
 
 #include "server/demodata.h"
+#include "server/summarisedlog.h"
 
 #include <QFile>
 #include <QTest>
@@ -165,6 +166,70 @@ private Q_SLOTS:
         }
         QVERIFY(server->waitForLog(u"127.0.0.1 refused: not in the allowed addresses"_s));
         QVERIFY(QTest::qWaitFor([&] { return !terminal.isConnected(); }, 10000));
+    }
+
+    // "[::]" takes IPv4 terminals as well, known by their IPv4 address.
+    void anyIpv6AddressTakesIpv4TerminalsToo() {
+        server = std::make_unique<ServerFixture>();
+        server::Server dualStack(server->target(), [](const QString&) {});
+        QVERIFY(dualStack.listen(QHostAddress(u"::"_s), 0));
+        TerminalClient terminal(dualStack.port());
+        QVERIFY(terminal.framesBeforeProbeAnswer().isEmpty());
+        QCOMPARE(dualStack.connectedTerminals().value(0).address, u"127.0.0.1"_s);
+    }
+
+    // A flood of connections from an address that may not connect logs one line, not one a
+    // connection.
+    void refusedFloodIsLoggedOnce() {
+        server::ServerPolicy policy;
+        policy.allowed = *server::ParseAccessList(u"10.0.0.0/8"_s);
+        server = std::make_unique<ServerFixture>(policy);
+        for (int i = 0; i < 100; ++i) {
+            TerminalClient terminal(server->port());
+            QVERIFY(QTest::qWaitFor([&] { return !terminal.isConnected(); }, 10000));
+        }
+        QCOMPARE(logLinesWith(*server, u"refused"_s), 1);
+    }
+
+    // Repeats of a line are counted and logged as one line each period; a line that was not
+    // repeated for a whole period is logged at once again.
+    void repeatedLinesAreSummedUpEachPeriod() {
+        QStringList lines;
+        server::SummarisedLog log([&lines](const QString& line) { lines << line; }, 200);
+        for (int i = 0; i < 5; ++i) {
+            log.add(u"10.1.1.1 refused: not in the allowed addresses"_s);
+            log.add(u"10.2.2.2 refused: not in the allowed addresses"_s);
+        }
+        QCOMPARE(lines, (QStringList{u"10.1.1.1 refused: not in the allowed addresses"_s,
+                                     u"10.2.2.2 refused: not in the allowed addresses"_s}));
+        QVERIFY(QTest::qWaitFor([&] { return lines.size() == 4; }, 10000));
+        lines.sort();
+        QVERIFY2(lines[1].startsWith(u"10.1.1.1 refused: not in the allowed addresses (4 more "
+                                     u"times since "_s),
+                 qPrintable(lines.join(u'\n')));
+        QVERIFY2(lines[3].startsWith(u"10.2.2.2 refused: not in the allowed addresses (4 more "
+                                     u"times since "_s),
+                 qPrintable(lines.join(u'\n')));
+        // Two quiet periods: the lines are forgotten.
+        QTest::qWait(1000);
+        lines.clear();
+        log.add(u"10.1.1.1 refused: not in the allowed addresses"_s);
+        QCOMPARE(lines, QStringList{u"10.1.1.1 refused: not in the allowed addresses"_s});
+    }
+
+    // However many addresses are refused, what the log keeps counting is bounded.
+    void manyAddressesAreSummedUpTogether() {
+        QStringList lines;
+        {
+            server::SummarisedLog log([&lines](const QString& line) { lines << line; });
+            for (int i = 0; i < 1000; ++i)
+                log.add(u"10.0.%1.%2 refused: not in the allowed addresses"_s.arg(i / 256).arg(
+                    i % 256));
+            QCOMPARE(lines.size(), server::SummarisedLog::MaxLines);
+        }
+        QCOMPARE(lines.size(), server::SummarisedLog::MaxLines + 1);
+        QVERIFY2(lines.last().startsWith(u"900 more lines left out since "_s),
+                 qPrintable(lines.last()));
     }
 };
 

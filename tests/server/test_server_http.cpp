@@ -1,3 +1,4 @@
+#include "hostileclients.h"
 #include "httpfetch.h"
 #include "server/httpserver.h"
 #include "server/updatepage.h"
@@ -16,13 +17,17 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // What the server answers to raw request bytes: the status line, or "" when it closed without
-// one.
-QByteArray statusLine(quint16 port, const QByteArray& request) {
+// one. The client connects from `from` to `to`.
+QByteArray statusLine(quint16 port, const QByteArray& request,
+                      const QHostAddress& from = QHostAddress::LocalHost,
+                      const QHostAddress& to = QHostAddress::LocalHost) {
     QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, port);
+    socket.bind(from);
+    socket.connectToHost(to, port);
     if (!socket.waitForConnected(5000))
         return "<not connected>";
     socket.write(request);
+    socket.waitForBytesWritten(5000);
     QByteArray received;
     const bool ended = QTest::qWaitFor(
         [&] {
@@ -35,6 +40,11 @@ QByteArray statusLine(quint16 port, const QByteArray& request) {
     received += socket.readAll();
     return received.left(received.indexOf("\r\n"));
 }
+
+const QByteArray PageRequest = "GET /mivo/pda.html HTTP/1.1\r\n\r\n";
+
+// Another machine of the store network: the tests' clients all come from loopback addresses.
+const QHostAddress Office(u"127.0.0.2"_s);
 
 } // namespace
 
@@ -174,26 +184,112 @@ private Q_SLOTS:
         QCOMPARE(statusLine(http->port(), request), status);
     }
 
+    // A request head not complete in time gets 408. When every connection is taken, a new one
+    // takes the place of the one that has waited longest for its request head, which gets 408;
+    // only while every connection is being answered are more refused with 503.
     void slowAndSurplusConnectionsAreRefused() {
         server::HttpLimits limits;
         limits.maxConnections = 2;
         limits.headTimeoutMs = 1000;
-        start({}, limits);
+        const QString bigFile = dir.filePath(u"mvpda-9.9.9.cab"_s);
+        QFile big(bigFile);
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        QVERIFY(big.resize(qint64(64) << 20)); // more than the sockets' buffers hold
+        big.close();
+        start({bigFile, u"9.9.9"_s}, limits);
         QTcpSocket first;
         QTcpSocket second;
         for (QTcpSocket* socket : {&first, &second}) {
             socket->connectToHost(QHostAddress::LocalHost, http->port());
             QVERIFY(socket->waitForConnected(5000));
             socket->write("GET /mivo/pda");
+            QVERIFY(socket->waitForBytesWritten(5000));
         }
-        QCOMPARE(statusLine(http->port(), "GET /mivo/pda.html HTTP/1.1\r\n\r\n"),
-                 QByteArray("HTTP/1.1 503 Service Unavailable"));
+        QCOMPARE(statusLine(http->port(), PageRequest), QByteArray("HTTP/1.1 200 OK"));
         QVERIFY(QTest::qWaitFor([&] { return first.bytesAvailable() > 0; }, 5000));
         QVERIFY(first.readAll().startsWith("HTTP/1.1 408 Request Timeout"));
-        // The slow ones are gone, so there is room again.
-        QVERIFY(QTest::qWaitFor([&] { return second.state() != QAbstractSocket::ConnectedState; },
-                                5000));
-        QCOMPARE(statusLine(http->port(), "GET /mivo/pda.html HTTP/1.1\r\n\r\n"),
+        QVERIFY(QTest::qWaitFor([&] { return second.bytesAvailable() > 0; }, 5000));
+        QVERIFY(second.readAll().startsWith("HTTP/1.1 408 Request Timeout"));
+
+        // Two downloads that are not read hold both connections.
+        QTcpSocket readers[2];
+        for (QTcpSocket& reader : readers) {
+            reader.setReadBufferSize(1024);
+            reader.connectToHost(QHostAddress::LocalHost, http->port());
+            QVERIFY(reader.waitForConnected(5000));
+            reader.write("GET /mivo/mvpda-9.9.9.cab HTTP/1.1\r\n\r\n");
+            QVERIFY(QTest::qWaitFor([&] { return reader.bytesAvailable() > 0; }, 5000));
+        }
+        // It is answered and closed at once, holding nothing.
+        QTcpSocket surplus;
+        surplus.connectToHost(QHostAddress::LocalHost, http->port());
+        QVERIFY(surplus.waitForConnected(5000));
+        surplus.write(PageRequest);
+        QVERIFY(QTest::qWaitFor([&] { return surplus.state() != QAbstractSocket::ConnectedState; },
+                                10000));
+        QVERIFY(surplus.readAll().startsWith("HTTP/1.1 503 Service Unavailable"));
+        for (QTcpSocket& reader : readers)
+            reader.abort();
+        QVERIFY(QTest::qWaitFor(
+            [&] { return statusLine(http->port(), PageRequest) == "HTTP/1.1 200 OK"; }, 10000));
+    }
+
+    // Clients of one address that connect and send nothing, and connect again as soon as they are
+    // dropped, hold only a few connections: the page answers another address meanwhile.
+    void oneAddressCannotTakeEveryConnection() {
+        start({});
+        const HostileClients hostile(http->port(), QList<QHostAddress>(32, QHostAddress::LocalHost),
+                                     HostileClients::Sends::Nothing);
+        QVERIFY(QTest::qWaitFor([&] { return hostile.connected() >= 32; }, 20000));
+        for (int i = 0; i < 10; ++i)
+            QCOMPARE(statusLine(http->port(), PageRequest, Office), QByteArray("HTTP/1.1 200 OK"));
+        QVERIFY(hostile.dropped() > 0);
+    }
+
+    // Many addresses that trickle in request heads which never end, and connect again as soon as
+    // they are dropped, do not shut the page out.
+    void slowClientsOfManyAddressesDoNotShutThePageOut() {
+        start({});
+        QList<QHostAddress> addresses;
+        for (int i = 10; i < 58; ++i)
+            addresses << QHostAddress(u"127.0.0.%1"_s.arg(i));
+        const HostileClients hostile(http->port(), addresses, HostileClients::Sends::ByteByByte);
+        QVERIFY(QTest::qWaitFor([&] { return hostile.connected() >= addresses.size(); }, 20000));
+        for (int i = 0; i < 20; ++i)
+            QCOMPARE(statusLine(http->port(), PageRequest, Office), QByteArray("HTTP/1.1 200 OK"));
+        QVERIFY(hostile.dropped() > 0);
+    }
+
+    // Connections from addresses that may not connect are refused: the first with a log line, the
+    // ones that follow summed up in one.
+    void refusedAddressesAreLoggedInSummary() {
+        server::HttpRouter router;
+        server::AddUpdatePages(router, {});
+        http = std::make_unique<server::HttpServer>(
+            std::move(router), [this](const QString& line) { log << line; },
+            *server::ParseAccessList(u"10.0.0.0/8"_s));
+        QVERIFY(http->listen(QHostAddress::LocalHost, 0));
+        for (int i = 0; i < 200; ++i)
+            QCOMPARE(statusLine(http->port(), PageRequest), QByteArray());
+        QCOMPARE(log, QStringList{u"http 127.0.0.1 refused: not in the allowed addresses"_s});
+        http.reset();
+        QCOMPARE(log.size(), 2);
+        QVERIFY2(
+            log.last().startsWith(
+                u"http 127.0.0.1 refused: not in the allowed addresses (199 more times since "_s),
+            qPrintable(log.last()));
+    }
+
+    // "[::]" takes IPv4 clients as well as IPv6 ones.
+    void anyIpv6AddressTakesIpv4ClientsToo() {
+        server::HttpRouter router;
+        server::AddUpdatePages(router, {});
+        http = std::make_unique<server::HttpServer>(
+            std::move(router), [this](const QString& line) { log << line; }, server::AccessList());
+        QVERIFY(http->listen(QHostAddress(u"::"_s), 0));
+        QCOMPARE(statusLine(http->port(), PageRequest), QByteArray("HTTP/1.1 200 OK"));
+        QCOMPARE(statusLine(http->port(), PageRequest, QHostAddress::LocalHostIPv6,
+                            QHostAddress::LocalHostIPv6),
                  QByteArray("HTTP/1.1 200 OK"));
     }
 };

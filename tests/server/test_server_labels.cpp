@@ -2,6 +2,7 @@
 #include "server/demorows.h"
 #include "server/labelrequests.h"
 #include "server/labels/labelsheet.h"
+#include "server/labels/labelstock.h"
 #include "server/labels/labeltext.h"
 #include "server/labels/symbology.h"
 #include "serverfixture.h"
@@ -13,6 +14,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -62,6 +65,30 @@ QString pdfText(const QString& pdf) {
         .replace(QChar(1), u' ');
 }
 
+// A word pdftotext finds on the first page, its box in millimetres from the page's top left.
+struct PdfWord {
+    QRectF box;
+    QString text;
+};
+
+QList<PdfWord> pdfWords(const QString& pdf) {
+    static const QRegularExpression word(
+        u"<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" xMax=\"([-0-9.]+)\" "
+        u"yMax=\"([-0-9.]+)\">(.*?)</word>"_s);
+    const QString html = QString::fromUtf8(
+        run(u"pdftotext"_s, {u"-bbox"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, pdf, u"-"_s})
+            .value_or(""));
+    constexpr double MmPerPoint = 25.4 / 72;
+    QList<PdfWord> words;
+    for (const QRegularExpressionMatch& match : word.globalMatch(html))
+        words << PdfWord{
+            QRectF(QPointF(match.captured(1).toDouble(), match.captured(2).toDouble()) * MmPerPoint,
+                   QPointF(match.captured(3).toDouble(), match.captured(4).toDouble()) *
+                       MmPerPoint),
+            match.captured(5)};
+    return words;
+}
+
 int pdfPages(const QString& pdf) {
     static const QRegularExpression pages(u"Pages:\\s+(\\d+)"_s);
     const QString info = QString::fromUtf8(run(u"pdfinfo"_s, {pdf}).value_or(""));
@@ -90,6 +117,12 @@ void insertRequests(ServerFixture& server, const QStringList& codes) {
 }
 
 const QDateTime Noon(QDate(2026, 6, 15), QTime(12, 0));
+
+const QString Rlo = QString(QChar(0x202e));
+
+// The item master row of a label's item, as the fixture inserts it: code, name, unit, volume,
+// cost, sale price.
+using ItemRow = QStringList;
 
 } // namespace
 
@@ -261,6 +294,14 @@ private Q_SLOTS:
         QTest::newRow("thousands") << 4480.0 << u"4,480원"_s;
         QTest::newRow("millions") << 1250000.0 << u"1,250,000원"_s;
         QTest::newRow("rounded") << 1234.5 << u"1,235원"_s;
+        QTest::newRow("largest") << 9999999999.0 << u"9,999,999,999원"_s;
+        // A price no label holds, or the till would charge, is shown as an error.
+        QTest::newRow("eleven digits") << 10000000000.0 << u"가격 오류"_s;
+        QTest::newRow("rounded to eleven digits") << 9999999999.5 << u"가격 오류"_s;
+        QTest::newRow("1e300") << 1e300 << u"가격 오류"_s;
+        QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << u"가격 오류"_s;
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << u"가격 오류"_s;
+        QTest::newRow("negative") << -4480.0 << u"가격 오류"_s;
     }
     void pricesInWholeWon() {
         QFETCH(double, price);
@@ -290,6 +331,120 @@ private Q_SLOTS:
         QVERIFY(sheet->warnings.join(u'\n').contains(code + u": no barcode symbol"_s));
         QVERIFY(pdfText(pdf).contains(shown));
         QCOMPARE(decodedSymbols(pdf), QStringList{u"CODE-128:220001"_s});
+    }
+
+    // Master values beyond what a shelf label holds: a price out of range shows an error mark
+    // and is listed, a long text is cut short; every word stays inside the label, and Qt has
+    // nothing to warn of.
+    void extremeMasterValuesStayInsideTheLabel_data() {
+        QTest::addColumn<ItemRow>("item");
+        QTest::addColumn<QString>("promotionPrice"); // empty: no promotion
+        QTest::addColumn<QString>("shown");          // a text the label shows
+        QTest::addColumn<QString>("listed");         // a text of the sheet's list; empty: none
+        const QString code = u"8801043001014"_s;
+        const QString name = u"농심 신라면 멀티 (120g×5)"_s;
+        const QString longName = QString(500, u'한');
+        const QString longUnit = QString(500, u'X');
+        const QString longVolume = QString(250, u'량') + QString(250, u'9');
+        QTest::newRow("price 1e300")
+            << ItemRow{code, name, u"EA"_s, u"600g"_s, u"3300"_s, u"1e300"_s} << QString()
+            << u"가격 오류"_s << code + u": sale price 1e+300 out of range"_s;
+        QTest::newRow("price 1e15")
+            << ItemRow{code, name, u"EA"_s, u"600g"_s, u"3300"_s, u"1e15"_s} << QString()
+            << u"가격 오류"_s << code + u": sale price 1e+15 out of range"_s;
+        QTest::newRow("largest price")
+            << ItemRow{code, name, u"EA"_s, u"600g"_s, u"3300"_s, u"9999999999"_s} << QString()
+            << u"9,999,999,999원"_s << QString();
+        QTest::newRow("promotion price 1e300")
+            << ItemRow{code, name, u"EA"_s, u"600g"_s, u"3300"_s, u"4480"_s} << u"1e300"_s
+            << u"가격 오류"_s << code + u": promotion price 1e+300 out of range"_s;
+        QTest::newRow("largest prices with a promotion")
+            << ItemRow{code, name, u"EA"_s, u"600g"_s, u"3300"_s, u"9999999999"_s}
+            << u"9999999998"_s << u"9,999,999,998원"_s << QString();
+        QTest::newRow("500-character unit")
+            << ItemRow{code, name, longUnit, u"600g"_s, u"3300"_s, u"4480"_s} << QString()
+            << u"4,480원"_s << QString();
+        QTest::newRow("500-character volume")
+            << ItemRow{code, name, u"EA"_s, longVolume, u"3300"_s, u"4480"_s} << QString()
+            << u"4,480원"_s << QString();
+        QTest::newRow("500-character name")
+            << ItemRow{code, longName, u"EA"_s, u"600g"_s, u"3300"_s, u"4480"_s} << QString()
+            << u"4,480원"_s << QString();
+        QTest::newRow("every text long, largest prices")
+            << ItemRow{code, longName, longUnit, longVolume, u"3300"_s, u"9999999999"_s}
+            << u"9999999999"_s << u"9,999,999,999원"_s << QString();
+    }
+    void extremeMasterValuesStayInsideTheLabel() {
+        QFETCH(ItemRow, item);
+        QFETCH(QString, promotionPrice);
+        QFETCH(QString, shown);
+        QFETCH(QString, listed);
+        QTest::failOnWarning(QRegularExpression(u".*"_s));
+        ServerFixture server;
+        server.insert(u"mm_items"_s, {item});
+        if (!promotionPrice.isEmpty())
+            QVERIFY(server.db().ExecSql(
+                server.db().QyInsert,
+                u"insert into mm_bar (item_cd, ev_f_date, ev_f_time, ev_t_date, ev_t_time, "
+                u"ev_sale_pp) values (?, '2026-06-01', '00:00:00', '2026-06-30', '23:59:59', ?)"_s,
+                {item.first(), promotionPrice}));
+        insertRequests(server, {item.first()});
+
+        QTemporaryDir out;
+        const QString pdf = out.filePath(u"labels.pdf"_s);
+        QString error;
+        const auto sheet = server::labels::WriteLabelSheet(server.db(), pdf, Noon, error);
+        QVERIFY2(sheet, qPrintable(error));
+        const QString text = pdfText(pdf);
+        QVERIFY2(text.contains(shown), qPrintable(text));
+        QVERIFY2(!text.contains(u"-9,223"_s), qPrintable(text));
+        const QString list = sheet->warnings.join(u'\n');
+        if (listed.isEmpty())
+            QVERIFY2(list.isEmpty(), qPrintable(list));
+        else
+            QVERIFY2(list.contains(listed), qPrintable(list));
+        QCOMPARE(decodedSymbols(pdf), QStringList{u"EAN-13:"_s + item.first()});
+
+        const QRectF label = server::labels::LabelStock().labelRect(0);
+        const QList<PdfWord> words = pdfWords(pdf);
+        QVERIFY(!words.isEmpty());
+        for (const PdfWord& word : words)
+            QVERIFY2(label.contains(word.box),
+                     qPrintable(u"\"%1\" at %2, %3 to %4, %5 mm"_s.arg(word.text.left(20))
+                                    .arg(word.box.left())
+                                    .arg(word.box.top())
+                                    .arg(word.box.right())
+                                    .arg(word.box.bottom())));
+    }
+
+    // Codes come from the terminals: a control character or a direction override in one is
+    // neither printed into the command's output nor lets the code read backwards on the sheet.
+    void codesWithControlCharactersAreNeutralised() {
+        ServerFixture server;
+        const QString forged = u"FORGED\nlabels: 99 label(s) on 9 page(s)"_s;
+        const QString escape = u"\x1b[2J\x1b[31mRED"_s;
+        const QString reversed = u"ABC"_s + Rlo + u"DEF"_s;
+        insertRequests(server, {forged, escape, reversed});
+        QTemporaryDir out;
+        const QString pdf = out.filePath(u"labels.pdf"_s);
+        QByteArray errors;
+        const std::optional<QByteArray> output =
+            run(QStringLiteral(MVPDA_SERVER_EXECUTABLE),
+                {u"labels"_s, u"--db"_s, server.databaseArgument(), u"--out"_s, pdf}, &errors);
+        QVERIFY2(output, errors.constData());
+        QVERIFY2(!output->contains('\x1b') && !output->contains(Rlo.toUtf8()), output->constData());
+        static const QRegularExpression logLine(u"^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d "_s);
+        const QStringList lines = QString::fromUtf8(*output).split(u'\n', Qt::SkipEmptyParts);
+        for (const QString& line : lines)
+            QVERIFY2(logLine.match(line).hasMatch(), qPrintable(line));
+        QVERIFY2(output->contains("FORGED\\x0alabels: 99"), output->constData());
+        QVERIFY2(output->contains("\\x1b[2J\\x1b[31mRED"), output->constData());
+        QVERIFY2(output->contains("ABC\\u202eDEF"), output->constData());
+
+        const QString text = pdfText(pdf);
+        QVERIFY2(!text.contains(u"FED"_s), qPrintable(text));
+        QVERIFY2(text.contains(u"ABC?DEF"_s), qPrintable(text));
+        QVERIFY2(!text.contains(QChar(0x1b)), qPrintable(text));
     }
 
     // No request, or only requests without a code: a clear reason and no file.

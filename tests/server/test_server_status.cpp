@@ -7,8 +7,11 @@
 
 #include <QDate>
 #include <QFile>
+#include <QNetworkReply>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <atomic>
 
 using namespace mvpda;
 using namespace Qt::StringLiterals;
@@ -30,6 +33,17 @@ QStringList purchase(const QString& item) {
 // A slip shipment row, which leads with the terminal number.
 QStringList shipment(const QString& terminal, const QString& product) {
     return {terminal, u"2026-12-15"_s, u"K01"_s, product, u"10:00:00"_s, u"12.5"_s};
+}
+
+// `rows` print requests of distinct codes, stored at once.
+void storePrintRequests(ServerFixture& server, int rows) {
+    QVERIFY(server.db().ExecSql(
+        server.db().QyInsert,
+        u"insert into up_tt_barprint (store, terminal, item_cd, received_at) "
+        u"with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+        u"select '', '127.0.0.1', cast(1000000000000 + i as text), '2026-06-15 09:00:00' from n"_s
+            .arg(rows)));
+    QCOMPARE(server.count(u"up_tt_barprint"_s), rows);
 }
 
 QString page(StatusSite& site, QNetworkAccessManager& network) {
@@ -228,15 +242,61 @@ private Q_SLOTS:
         QVERIFY(QString::fromUtf8(status.body).contains(u"접속 중인 단말기"_s));
     }
 
+    // While a big page is built, a terminal that connects is served at once: pages are built
+    // off the thread that accepts the terminals.
+    void bigPagesDoNotHoldUpTerminals_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("label sheet") << server::labels::LabelSheetPath << 3000;
+        QTest::newRow("export") << u"/export/up_tt_barprint.csv"_s << 200000;
+    }
+    void bigPagesDoNotHoldUpTerminals() {
+        QFETCH(QString, path);
+        QFETCH(int, requests);
+        ServerFixture fixture;
+        storePrintRequests(fixture, requests);
+        server::PageDatabase db(fixture.target(), [](const QString&) {});
+        QTemporaryDir folder;
+        server::HttpRouter pages;
+        server::AddStatusPages(pages, db, fixture.server(), folder.path());
+        server::labels::AddLabelSheetPage(pages, db, folder.path(), [](const QString&) {});
+        // The page as it is, watched.
+        std::atomic<bool> started = false;
+        std::atomic<bool> built = false;
+        server::HttpRouter watched;
+        watched.get(path, [&, page = *pages.find(path)](const server::HttpRequest& request) {
+            started = true;
+            server::HttpResponse response = page(request);
+            built = true;
+            return response;
+        });
+        server::HttpServer http(
+            std::move(watched), [](const QString&) {}, server::AccessList());
+        QVERIFY(http.listen(QHostAddress::LocalHost, 0));
+
+        QNetworkReply* reply = network.get(QNetworkRequest(QUrl(http.url() + path)));
+        QVERIFY(QTest::qWaitFor([&] { return started.load(); }, 20000));
+        TerminalClient terminal(fixture.port());
+        QVERIFY(terminal.framesBeforeProbeAnswer().isEmpty());
+        QVERIFY2(!built, "the terminal was served after the page was built");
+        QVERIFY(QTest::qWaitFor([&] { return reply->isFinished(); }, 120000));
+        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+        QVERIFY(reply->readAll().size() > requests * 13);
+        reply->deleteLater();
+    }
+
     void labelSheetIsMadeOnRequest() {
         ServerFixture fixture;
-        Database db(u"label-page"_s, [](const QString&) { return true; });
-        server::OpenServerDatabase(db, fixture.target(), u"QSQLITE_OPEN_READONLY"_s);
-        QTemporaryDir folder;
+        QMutex logMutex; // the page is built on a thread of its own
         QStringList log;
+        const auto logLine = [&](const QString& line) {
+            const QMutexLocker lock(&logMutex);
+            log << line;
+        };
+        server::PageDatabase db(fixture.target(), logLine);
+        QTemporaryDir folder;
         server::HttpRouter router;
-        server::labels::AddLabelSheetPage(router, db, folder.path(),
-                                          [&log](const QString& line) { log << line; });
+        server::labels::AddLabelSheetPage(router, db, folder.path(), logLine);
         server::HttpServer http(
             std::move(router), [](const QString&) {}, server::AccessList());
         QVERIFY(http.listen(QHostAddress::LocalHost, 0));
@@ -257,6 +317,7 @@ private Q_SLOTS:
         QCOMPARE(sheet.status, 200);
         QCOMPARE(sheet.contentType, QByteArray("application/pdf"));
         QVERIFY(sheet.body.startsWith("%PDF"));
+        const QMutexLocker lock(&logMutex);
         QVERIFY2(log.isEmpty(), qPrintable(log.join(u'\n')));
     }
 };

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QtGlobal>
+
+namespace mvpda::server {
+
+// What the HTTP port lets clients hold.
+struct HttpLimits {
+    int maxConnections = 16;       // served at once; when all are taken, a new connection takes
+                                   // the place of the one waiting longest for its request head
+    int maxPerAddress = 4;         // of them from one address; more get 503
+    qsizetype maxHeadBytes = 8192; // a longer request head gets 431
+    int headTimeoutMs = 5000;      // a head not complete by then gets 408
+    int stallTimeoutMs = 30000;    // a client that reads nothing for this long is dropped
+    int pageThreads = 2;           // pages built at once
+    int logSummaryMs = 60000;      // refusals repeated within this are logged as one line
+};
+
+} // namespace mvpda::server

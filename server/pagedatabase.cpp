@@ -1,0 +1,31 @@
+#include "pagedatabase.h"
+
+#include "core/database.h"
+
+namespace mvpda::server {
+
+using namespace Qt::StringLiterals;
+
+PageDatabase::PageDatabase(ServerDatabase target, ServerLog log)
+    : target_(std::move(target)), log_(std::move(log)) {}
+
+PageDatabase::~PageDatabase() {
+    // The threads that built pages have ended and closed theirs; this one closes its own.
+    if (connections_.hasLocalData())
+        connections_.setLocalData(nullptr);
+}
+
+Database& PageDatabase::connection() {
+    if (!connections_.hasLocalData()) {
+        auto* db = new Database(u"pages-%1-%2"_s.arg(quintptr(this)).arg(++opened_),
+                                [log = log_](const QString& statement) {
+                                    log(u"web page statement failed: "_s + statement);
+                                    return true;
+                                });
+        OpenServerDatabase(*db, target_, u"QSQLITE_OPEN_READONLY"_s);
+        connections_.setLocalData(db);
+    }
+    return *connections_.localData();
+}
+
+} // namespace mvpda::server
