@@ -59,7 +59,7 @@ void reportDemoCodes() {
 
 // Why the database could not be reached, when that is the reason.
 QString openProblem(const mvpda::Database& db) {
-    const QString problem = db.openError().trimmed();
+    const QString problem = db.openError().simplified();
     return problem.isEmpty() ? QString() : QStringLiteral(": ") + problem;
 }
 
@@ -143,7 +143,7 @@ int main(int argc, char* argv[]) {
     // as the failure of the first statement.
     if (!db.Open())
         return fail(QStringLiteral("cannot connect to the database %1: %2")
-                        .arg(databaseName, db.openError().trimmed()));
+                        .arg(databaseName, db.openError().simplified()));
     if (!mvpda::server::CreateServerSchema(db, database))
         return fail(
             QStringLiteral("cannot prepare the database %1%2").arg(databaseName, openProblem(db)));
