@@ -43,8 +43,6 @@ void PressKey(int virtualKey) {
                             new QKeyEvent(QEvent::KeyRelease, key.key, Qt::NoModifier, key.text));
 }
 
-void ShowSip(bool) {}
-
 void ShowTaskBar(bool) {}
 
 } // namespace mvpda

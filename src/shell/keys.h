@@ -10,7 +10,7 @@ inline constexpr int VK_PERIOD = 190;
 
 // Posts a key press and release of that virtual key to the focused widget, as if pressed.
 void PressKey(int virtualKey);
-// The handheld's soft input panel; nothing to show on a desktop.
+// Shows or hides the on-screen keyboard (softkeyboard.h).
 void ShowSip(bool visible);
 // The handheld's task bar; nothing to hide on a desktop.
 void ShowTaskBar(bool visible);

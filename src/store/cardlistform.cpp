@@ -6,6 +6,7 @@
 #include "core/sharedstate.h"
 #include "shell/cardgrid.h"
 #include "shell/keys.h"
+#include "shell/softkeyboard.h"
 #include "terminal/terminal.h"
 
 namespace mvpda {
@@ -95,7 +96,7 @@ bool TCardListForm::DeleteSelected() {
 }
 
 void TCardListForm::b_inputKeyClick() {
-    ShowSip(true);
+    ToggleSip();
 }
 
 void TCardListForm::b_ok2Click() {

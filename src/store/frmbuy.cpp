@@ -12,6 +12,7 @@
 #include "shell/keys.h"
 #include "shell/numberfield.h"
 #include "shell/screens.h"
+#include "shell/softkeyboard.h"
 #include "store/base/purchase.h"
 #include "store/frmmm_com.h"
 #include "terminal/terminal.h"
@@ -339,7 +340,7 @@ void TFrmBuy::b_enterClick() {
 }
 
 void TFrmBuy::b_keyClick() {
-    ShowSip(true);
+    ToggleSip();
 }
 
 void TFrmBuy::b_closeClick() {
