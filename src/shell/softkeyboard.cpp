@@ -135,8 +135,12 @@ void ShowSip(bool visible) {
         return;
     }
     SoftKeyboard* keyboard = SoftKeyboard::instance();
-    if (keyboard && keyboard->load())
-        QGuiApplication::inputMethod()->show();
+    if (!keyboard || !keyboard->load())
+        return;
+    // A keyboard loaded just now learns here which field has the focus; until then its keys
+    // would type nowhere.
+    QGuiApplication::inputMethod()->update(Qt::ImQueryAll);
+    QGuiApplication::inputMethod()->show();
 }
 
 void ToggleSip() {
