@@ -9,6 +9,7 @@ mvpda_packages=(
   qt6-virtualkeyboard-plugin qml6-module-qtquick-virtualkeyboard qml6-module-qtqml
   qml6-module-qtqml-workerscript qml6-module-qtquick qml6-module-qtquick-layouts
   qml6-module-qtquick-window qml6-module-qt-labs-folderlistmodel
+  tigervnc-standalone-server tigervnc-tools
   libsimpleini-dev
   fonts-nanum
   libzint-dev poppler-utils zbar-tools
