@@ -36,7 +36,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_TERMINAL_PACKAGE_NAME mvpda)
 set(CPACK_COMPONENT_TERMINAL_DESCRIPTION
     "mvPDA handheld terminal\n Records purchases, stock counts, promotions and meat shipments by scanning, keeps them in its own SQLite database and sends them to the store's PC server.")
-set(CPACK_DEBIAN_TERMINAL_PACKAGE_DEPENDS "fonts-nanum, libqt6sql6-sqlite, qt6-qpa-plugins")
+# The on-screen keyboard is Qt Virtual Keyboard's input method with the QML modules its panel
+# loads; Debian's plugin package does not name them all.
+set(CPACK_DEBIAN_TERMINAL_PACKAGE_DEPENDS
+    "fonts-nanum, libqt6sql6-sqlite, qt6-qpa-plugins, qt6-virtualkeyboard-plugin, qml6-module-qtquick-virtualkeyboard, qml6-module-qtqml, qml6-module-qtqml-workerscript, qml6-module-qtquick, qml6-module-qtquick-layouts, qml6-module-qtquick-window, qml6-module-qt-labs-folderlistmodel")
 
 set(CPACK_DEBIAN_SERVER_PACKAGE_NAME mvpda-server)
 set(CPACK_COMPONENT_SERVER_DESCRIPTION

@@ -5,6 +5,11 @@ mvpda_packages=(
   g++ cmake ninja-build pkg-config
   clang libclang-rt-14-dev
   qt6-base-dev libqt6sql6-sqlite libsqlite3-dev qt6-multimedia-dev qt6-qpa-plugins
+  qt6-declarative-dev
+  qt6-virtualkeyboard-plugin qml6-module-qtquick-virtualkeyboard qml6-module-qtqml
+  qml6-module-qtqml-workerscript qml6-module-qtquick qml6-module-qtquick-layouts
+  qml6-module-qtquick-window qml6-module-qt-labs-folderlistmodel
+  tigervnc-standalone-server tigervnc-tools
   libsimpleini-dev
   fonts-nanum
   libzint-dev poppler-utils zbar-tools

@@ -5,6 +5,7 @@
 #include "shell/dialogs.h"
 #include "shell/frmmain.h"
 #include "shell/shellscreens.h"
+#include "shell/softkeyboard.h"
 #include "store/storescreens.h"
 #include "terminal/terminal.h"
 
@@ -64,6 +65,7 @@ Options optionsFromArguments(int argc, char* argv[]) {
 
 int main(int argc, char* argv[]) {
     const Options options = optionsFromArguments(argc, argv);
+    mvpda::UseSoftKeyboard();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("mvpda"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));

@@ -53,8 +53,6 @@ void PressKeyIn(QWidget* target, int virtualKey) {
     QApplication::sendEvent(target, &release);
 }
 
-void ShowSip(bool) {}
-
 void ShowTaskBar(bool) {}
 
 } // namespace mvpda

@@ -16,7 +16,7 @@ void PressKey(int virtualKey);
 // screen sees it first, as it sees a pressed key). For a key that must reach a control right
 // after a dialog closed, while the window system may not have given the screen the focus back.
 void PressKeyIn(QWidget* target, int virtualKey);
-// The handheld's soft input panel; nothing to show on a desktop.
+// Shows or hides the on-screen keyboard (softkeyboard.h).
 void ShowSip(bool visible);
 // The handheld's task bar; nothing to hide on a desktop.
 void ShowTaskBar(bool visible);

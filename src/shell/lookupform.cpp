@@ -5,7 +5,7 @@
 #include "core/sharedstate.h"
 #include "dialogs.h"
 #include "grid.h"
-#include "keys.h"
+#include "softkeyboard.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -153,8 +153,8 @@ void TLookupForm::b_okClick() {
 }
 
 void TLookupForm::b_keyClick() {
-    ShowSip(true);
     c_.e_find_cd->setFocus();
+    ToggleSip();
 }
 
 void TLookupForm::b_closeClick() {

@@ -7,6 +7,7 @@
 #include "shell/cardgrid.h"
 #include "shell/fittedtext.h"
 #include "shell/keys.h"
+#include "shell/softkeyboard.h"
 #include "terminal/terminal.h"
 
 namespace mvpda {
@@ -96,7 +97,7 @@ bool TCardListForm::DeleteSelected() {
 }
 
 void TCardListForm::b_inputKeyClick() {
-    ShowSip(true);
+    ToggleSip();
 }
 
 void TCardListForm::b_ok2Click() {

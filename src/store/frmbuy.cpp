@@ -13,6 +13,7 @@
 #include "shell/numberfield.h"
 #include "shell/scanfield.h"
 #include "shell/screens.h"
+#include "shell/softkeyboard.h"
 #include "store/base/purchase.h"
 #include "store/frmmm_com.h"
 #include "terminal/terminal.h"
@@ -341,7 +342,7 @@ void TFrmBuy::b_enterClick() {
 }
 
 void TFrmBuy::b_keyClick() {
-    ShowSip(true);
+    ToggleSip();
 }
 
 void TFrmBuy::b_closeClick() {

@@ -8,6 +8,7 @@
 #include "shell/frmcalander.h"
 #include "shell/keys.h"
 #include "shell/screens.h"
+#include "shell/softkeyboard.h"
 #include "store/frmmm_com.h"
 #include "terminal/terminal.h"
 
@@ -171,7 +172,7 @@ void TFrmBuy_view::b_buy_dtClick() {
 }
 
 void TFrmBuy_view::b_inputKeyClick() {
-    ShowSip(true);
+    ToggleSip();
 }
 
 void TFrmBuy_view::b_ok2Click() {

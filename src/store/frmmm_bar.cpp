@@ -11,6 +11,7 @@
 #include "shell/numberfield.h"
 #include "shell/scanfield.h"
 #include "shell/screens.h"
+#include "shell/softkeyboard.h"
 #include "store/frmmm_bar_view.h"
 #include "store/itementry.h"
 #include "terminal/terminal.h"
@@ -219,7 +220,7 @@ void TFrmMm_bar::b_enterClick() {
 }
 
 void TFrmMm_bar::b_inputKeyClick() {
-    ShowSip(true);
+    ToggleSip();
 }
 
 void TFrmMm_bar::b_find_dataClick() {

@@ -38,6 +38,11 @@ for file in usr/bin/mvpda usr/share/applications/mvpda.desktop usr/share/doc/mvp
   [ -e "$root/$file" ] || fail "no /$file"
 done
 dpkg-deb --field "$terminal_deb" Depends | grep -q fonts-nanum || fail "mvpda does not need the font"
+for keyboard in qt6-virtualkeyboard-plugin qml6-module-qtquick-virtualkeyboard \
+  qml6-module-qt-labs-folderlistmodel; do
+  dpkg-deb --field "$terminal_deb" Depends | grep -q "$keyboard" ||
+    fail "mvpda does not need $keyboard (the on-screen keyboard)"
+done
 dpkg-deb --field "$server_deb" Depends | grep -q libqt6sql6-sqlite ||
   fail "mvpda-server does not need the SQLite driver"
 dpkg-deb --field "$server_deb" Recommends | grep -q libqt6sql6-psql ||

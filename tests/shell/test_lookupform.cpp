@@ -524,7 +524,13 @@ private Q_SLOTS:
             typeText(edit, QStringLiteral("000"));
             tapGridRow(grid(form), 1, 1);
             QCOMPARE(QApplication::focusWidget(), grid(form));
-            tap(form, "b_key");
+            {
+                // This terminal has no on-screen keyboard (test_softkeyboard shows it).
+                NextMessage missing;
+                tap(form, "b_key");
+                QCOMPARE(missing.text(), u"화상 키보드가 설치되어 있지 않습니다.\n"
+                                         u"(qt6-virtualkeyboard-plugin)"_s);
+            }
             QCOMPARE(QApplication::focusWidget(), edit);
             QCOMPARE(edit->selectedText(), QStringLiteral("000")); // the next scan replaces it
             typeText(edit, QStringLiteral("3"));

@@ -15,6 +15,7 @@
 #include "shell/frmmain.h"
 #include "shell/screens.h"
 #include "shell/shellscreens.h"
+#include "shell/softkeyboard.h"
 #include "store/storescreens.h"
 #include "terminal/terminal.h"
 
@@ -109,6 +110,15 @@ Scene scanFirstItem(Terminal& terminal) {
     };
 }
 
+// The on-screen keyboard opened by the screen's "입력키".
+void openKeyboard(QDialog& form) {
+    for (QAbstractButton* button : form.findChildren<QAbstractButton*>())
+        if (button->text() == u"입력키"_s) {
+            button->click();
+            return;
+        }
+}
+
 void chooseFirstVendor(Terminal& terminal) {
     const auto vendors = terminal.database().SelectRecords(
         sql::Select({u"com_cd"_s, u"com_nm"_s}, u"mm_com"_s) + u" order by com_cd limit 1"_s);
@@ -201,8 +211,9 @@ int picturesOfMode(const Mode& mode, quint16 port, const QDir& out) {
     menu.show();
     waitFor([&] { return terminal.link().Connected(); }, 5000);
     int saved = 0;
-    const auto picture = [&](const QString& screen, const Scene& scene = {}) {
-        const QString file = out.filePath(u"%1-%2.png"_s.arg(mode.name, screen));
+    const auto picture = [&](const QString& screen, const Scene& scene = {},
+                             const QString& suffix = {}) {
+        const QString file = out.filePath(u"%1-%2%3.png"_s.arg(mode.name, screen, suffix));
         const auto open = [&] {
             if (!OpenScreen(terminal, screen))
                 say(u"%1: no such screen"_s.arg(screen));
@@ -225,6 +236,8 @@ int picturesOfMode(const Mode& mode, quint16 port, const QDir& out) {
     for (const QString& screen : mode.screens)
         if (screen != "FrmGetDb"_L1)
             picture(screen, screen == "FrmBuy"_L1 ? scanFirstItem(terminal) : Scene());
+    if (mode.screens.contains("FrmBuy_view"_L1))
+        picture(u"FrmBuy_view"_s, openKeyboard, u"-keyboard"_s);
     DestroyCommonDialogs();
     return saved;
 }
@@ -241,6 +254,7 @@ QStringList registered(void (*registerScreens)()) {
 int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseSoftKeyboard();
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
     QCommandLineParser parser;
