@@ -128,8 +128,10 @@ private Q_SLOTS:
             QCOMPARE(shown->toolTip(), shortened ? name : QString());
             QVERIFY(shown->fontMetrics().horizontalAdvance(shown->text()) <
                     shown->contentsRect().width());
-            if (shortened)
+            if (shortened) {
                 QVERIFY(name.startsWith(shown->text().chopped(1)));
+                saveSnapshot(form, u"FrmMm_bar-long-name"_s);
+            }
         });
     }
 

@@ -192,6 +192,7 @@ private Q_SLOTS:
             QVERIFY(selected->fontMetrics().horizontalAdvance(selected->text()) <=
                     selected->contentsRect().width());
             QCOMPARE(selected->toolTip(), whole);
+            saveSnapshot(form, kindNamed(table).form + u"-long-name"_s);
         });
     }
 
