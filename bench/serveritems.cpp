@@ -1,7 +1,7 @@
 #include "serveritems.h"
 
 #include "link/base/catalogue.h"
-#include "server/fieldtext.h"
+#include "server/data/fieldtext.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

@@ -6,7 +6,7 @@
 // Input: the bytes a terminal sends.
 
 #include "link/base/frame.h"
-#include "server/incoming.h"
+#include "server/link/incoming.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "options.h"
 
-#include "demodata.h"
-#include "updatepage.h"
+#include "server/demo/demodata.h"
+#include "server/web/updatepage.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>

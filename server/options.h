@@ -1,8 +1,8 @@
 #pragma once
 
-#include "access.h"
 #include "link/base/codes.h"
-#include "serverdatabase.h"
+#include "server/base/access.h"
+#include "server/data/serverdatabase.h"
 
 #include <QHostAddress>
 #include <QString>

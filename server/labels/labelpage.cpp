@@ -1,8 +1,8 @@
 #include "labelpage.h"
 
 #include "labelsheet.h"
-#include "server/labelrequests.h"
-#include "server/pagedatabase.h"
+#include "server/data/labelrequests.h"
+#include "server/data/pagedatabase.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "server/httprouter.h"
-#include "server/serverlog.h"
+#include "server/base/serverlog.h"
+#include "server/http/httprouter.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "server/labelrequests.h"
+#include "server/data/labelrequests.h"
 
 #include <QFont>
 #include <QRectF>

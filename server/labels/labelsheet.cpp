@@ -2,7 +2,7 @@
 
 #include "labelpainter.h"
 #include "labelstock.h"
-#include "server/labelrequests.h"
+#include "server/data/labelrequests.h"
 
 #include <QFontDatabase>
 #include <QPageSize>

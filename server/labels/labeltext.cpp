@@ -1,6 +1,6 @@
 #include "labeltext.h"
 
-#include "server/controlchars.h"
+#include "server/base/controlchars.h"
 
 #include <QLocale>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "exworkcases.h"
 #include "link/linkscreens.h"
 #include "meat/meatscreens.h"
-#include "server/demodata.h"
+#include "server/demo/demodata.h"
 #include "shell/screens.h"
 #include "support/demopc.h"
 #include "support/runningterminal.h"

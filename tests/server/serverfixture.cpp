@@ -1,8 +1,8 @@
 #include "serverfixture.h"
 
 #include "link/base/cp949.h"
-#include "server/schema.h"
-#include "server/statements.h"
+#include "server/data/schema.h"
+#include "server/data/statements.h"
 
 #include <QTest>
 

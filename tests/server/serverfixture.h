@@ -2,7 +2,7 @@
 
 #include "core/database.h"
 #include "link/base/frame.h"
-#include "server/server.h"
+#include "server/link/server.h"
 #include "support/servertestdb.h"
 
 #include <QMutex>

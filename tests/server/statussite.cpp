@@ -1,6 +1,6 @@
 #include "statussite.h"
 
-#include "server/statuspage.h"
+#include "server/web/statuspage.h"
 
 #include <QRegularExpression>
 #include <QTest>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "link/base/catalogue.h"
-#include "server/httpserver.h"
-#include "server/pagedatabase.h"
+#include "server/data/pagedatabase.h"
+#include "server/http/httpserver.h"
 #include "serverfixture.h"
 
 #include <QMutex>

@@ -3,9 +3,9 @@
 #include "core/text.h"
 #include "meat/base/gs1.h"
 #include "meat/base/slip.h"
-#include "server/demodata.h"
+#include "server/data/schema.h"
+#include "server/demo/demodata.h"
 #include "server/options.h"
-#include "server/schema.h"
 
 #include <QTemporaryDir>
 #include <QTest>

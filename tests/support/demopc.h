@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/database.h"
-#include "server/demodata.h"
-#include "server/schema.h"
-#include "server/server.h"
+#include "server/data/schema.h"
+#include "server/demo/demodata.h"
+#include "server/link/server.h"
 #include "support/servertestdb.h"
 
 #include <QDate>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "server/serverdatabase.h"
+#include "server/data/serverdatabase.h"
 #include "support/pgtestdb.h"
 
 #include <QTemporaryDir>

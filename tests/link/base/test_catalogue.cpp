@@ -1,8 +1,8 @@
 #include "link/base/catalogue.h"
 #include "link/base/statements.h"
 #include "link/net/upload.h"
+#include "server/data/uploadkinds.h"
 #include "server/serverfixture.h"
-#include "server/uploadkinds.h"
 #include "support/testdevice.h"
 #include "support/testsql.h"
 

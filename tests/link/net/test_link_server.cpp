@@ -3,9 +3,9 @@
 #include "link/base/codes.h"
 #include "link/base/frame.h"
 #include "link/net/pclink.h"
-#include "server/demodata.h"
-#include "server/schema.h"
-#include "server/server.h"
+#include "server/data/schema.h"
+#include "server/demo/demodata.h"
+#include "server/link/server.h"
 #include "support/servertestdb.h"
 #include "terminal/schema.h"
 

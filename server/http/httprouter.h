@@ -1,0 +1,50 @@
+#pragma once
+
+#include "httprequest.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace mvpda::server {
+
+// The routes of the server's HTTP port: a method and a path, whose segments written "{name}"
+// take any one segment of a request's path and hand it to the route as request.params["name"].
+// Pages, the API and the console plug their routes in here; the HTTP server builds each answer
+// on a thread of its own, so a route may take its time but must be safe to run on several
+// threads at once.
+class HttpRouter {
+public:
+    using Page = std::function<HttpResponse(const HttpRequest& request)>;
+
+    void add(const QByteArray& method, const QString& path, Page page);
+    // HEAD of the path is answered by its GET, without the body.
+    void get(const QString& path, Page page) { add("GET", path, std::move(page)); }
+
+    // The route of a request; without one, the status that says why: 404 when no route has the
+    // path, 405 when none of its routes has the method.
+    struct Match {
+        const Page* page = nullptr;
+        QHash<QString, QString> params;
+        int status = 404;
+    };
+    Match match(const QByteArray& method, const QString& path) const;
+    // The GET route of the path; null when there is none.
+    const Page* find(const QString& path) const { return match("GET", path).page; }
+    // The answer of the request's route, or the status page of the Match's status.
+    HttpResponse route(const HttpRequest& request) const;
+
+private:
+    struct Route {
+        QByteArray method;
+        QStringList segments;
+        Page page;
+    };
+    QList<Route> routes_;
+};
+
+} // namespace mvpda::server

@@ -1,0 +1,97 @@
+#include "uploadstore.h"
+
+#include "core/database.h"
+#include "server/data/fieldtext.h"
+#include "server/data/statements.h"
+#include "server/data/uploadlog.h"
+
+namespace mvpda::server {
+
+using namespace Qt::StringLiterals;
+
+TableSpec UploadStageTable(const catalogue::Upload& kind) {
+    return {
+        u"stage_upload"_s, UploadStageColumns(kind), QStringList{TerminalKeyColumn} + kind.key, {}};
+}
+
+QStringList UploadStageColumns(const catalogue::Upload& kind) {
+    return QStringList{TerminalKeyColumn} + kind.rowFields();
+}
+
+namespace {
+
+// What a terminal recorded into a master, the server's masters take at once, so that the POS
+// and every terminal's next request see it: new items and prices applied ("내매장 적용") go
+// into the item master, promotions entered on a terminal into the promotions it answers from.
+// A row the master holds gets the received columns (its others stay), an unknown one is added.
+// Of the same item sent by two terminals in one upload, the last terminal's is taken.
+struct AppliedToMaster {
+    QString upload;
+    QString master;
+    QStringList columns; // the key first
+};
+
+const AppliedToMaster* appliedToMaster(const catalogue::Upload& kind) {
+    static const QList<AppliedToMaster> applied{
+        {u"mm_new_items"_s,
+         u"mm_items"_s,
+         {u"item_cd"_s, u"item_nm"_s, u"cost_pp"_s, u"sale_pp"_s, u"profit_rto"_s}},
+        {u"mm_bar"_s,
+         u"mm_bar"_s,
+         {u"item_cd"_s, u"ev_f_date"_s, u"ev_f_time"_s, u"ev_t_date"_s, u"ev_t_time"_s,
+          u"ev_cost_pp"_s, u"ev_sale_pp"_s}}};
+    for (const AppliedToMaster& entry : applied)
+        if (entry.upload == kind.table)
+            return &entry;
+    return nullptr;
+}
+
+QString storeIntoMaster(const AppliedToMaster& applied, const QString& stage) {
+    const QString& key = applied.columns.first();
+    return sql::UpsertSelect(applied.master, applied.columns, {key},
+                             u"select %1 from %2 s"_s.arg(sql::Columns(applied.columns), stage),
+                             u"not exists (select 1 from %1 later where later.%2 = s.%2 and "
+                             u"later.%3 > s.%3)"_s.arg(stage, key, TerminalKeyColumn),
+                             key);
+}
+
+// The staged rows replace the stored rows of their keys. Rows sent without the upload's trailing
+// fields (an older sender, or a screen that does not know them) stage them as NULL and leave
+// those stored; a new row stores them empty.
+QStringList storeRows(const catalogue::Upload& kind, const QString& stage) {
+    const TableSpec table = UploadTable(kind);
+    const TableSpec stageTable = UploadStageTable(kind);
+    QStringList statements{sql::UpsertSelect(
+        table.name, stageTable.columns + QStringList{ReceivedAtColumn, StoreKeyColumn}, table.key,
+        u"select %1, cast(? as text), cast(? as text) from %2"_s.arg(
+            sql::Columns(stageTable.columns), stage),
+        u"true"_s, sql::Columns(stageTable.key), kind.trailingFields)};
+    QStringList sameKey;
+    for (const QString& column : stageTable.key)
+        sameKey << u"s.%1 = %2.%1"_s.arg(column, table.name);
+    for (const QString& column : kind.trailingFields)
+        statements << u"update %1 set %2 = '' where %2 is null and %3 = cast(? as text) and "
+                      u"exists (select 1 from %4 s where %5)"_s.arg(
+                          table.name, column, StoreKeyColumn, stage, sameKey.join(u" and "_s));
+    return statements;
+}
+
+} // namespace
+
+bool StoreStagedUpload(Database& db, const catalogue::Upload& kind, const QDateTime& receivedAt,
+                       const QString& terminal, const QString& store) {
+    const QString stage = sql::Dialect::Of(db).temporary(UploadStageTable(kind).name);
+    const QString at = receivedAt.toString(u"yyyy-MM-dd hh:mm:ss"_s);
+    const QStringList statements = storeRows(kind, stage);
+    Transaction t(db);
+    if (!t.exec(statements.first(), {at, NotNull(store)}))
+        return false;
+    for (const QString& emptied : statements.mid(1))
+        if (!t.exec(emptied, {NotNull(store)}))
+            return false;
+    const AppliedToMaster* master = appliedToMaster(kind);
+    return (!master || t.exec(storeIntoMaster(*master, stage))) &&
+           RecordStagedUpload(t, kind.table, at, terminal, store) && t.commit();
+}
+
+} // namespace mvpda::server

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "server/data/tables.h"
+#include "server/http/httprouter.h"
+
+#include <QList>
+#include <QString>
+
+namespace mvpda::server {
+
+class PageDatabase;
+class Server;
+
+inline const QString StatusPagePath = QStringLiteral("/");
+
+// A link of the page's downloads that another part of the program serves.
+struct PageLink {
+    QString path;
+    QString caption;
+};
+
+// Where an upload kind's table is served as CSV: "/export/up_tt_buy.csv".
+QString TableCsvPath(const TableSpec& table);
+
+// The store office's status page at "/" and "/status": the terminals connected now, today's
+// uploads by kind and terminal, the rows stored last, and links to each upload kind as CSV and
+// to `moreDownloads`. The CSV files are served here as well, written on request into `folder`.
+// Built from `pages` (it only reads) and the server's connections, which like `folder` must
+// outlive the router.
+void AddStatusPages(HttpRouter& router, PageDatabase& pages, const Server& server,
+                    const QString& folder, const QList<PageLink>& moreDownloads = {});
+
+} // namespace mvpda::server

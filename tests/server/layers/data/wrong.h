@@ -1,0 +1,4 @@
+#pragma once
+
+// A lower layer that includes a higher one.
+#include "server/link/server.h"
