@@ -1,24 +1,48 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian machine, builds mvPDA twice (release, and debug with AddressSanitizer and
-# UBSan) and runs every test of both builds without a display, then each fuzz target briefly.
+# Sets up a fresh Debian machine, builds mvPDA twice (release with g++; debug with clang,
+# AddressSanitizer, UBSan and the fuzz targets) and runs every test of both builds without a
+# display, the fuzz targets briefly, and checks the Debian packages. Prints each phase's duration
+# and, at the end, every phase against its share of the time CI allows.
 set -euo pipefail
 cd "$(dirname "$0")"
-source scripts/setup.sh
+
+phases=()
+# phase NAME SHARE COMMAND…: runs the command as one phase, SHARE seconds being its budget.
+phase() {
+  local name="$1" share="$2" start=$SECONDS
+  shift 2
+  echo "== $name"
+  "$@"
+  local took=$((SECONDS - start))
+  echo "== $name: ${took} s"
+  phases+=("$name|$took|$share")
+}
+
+report() {
+  local total=0 line name took share mark
+  echo "== phases (seconds, and each phase's share)"
+  for line in "${phases[@]}"; do
+    IFS='|' read -r name took share <<<"$line"
+    total=$((total + took))
+    mark=""
+    [ "$took" -gt "$share" ] && mark="  <- over its share"
+    printf '   %-22s %6d %6d%s\n' "$name" "$took" "$share" "$mark"
+  done
+  printf '   %-22s %6d %6d\n' "total" "$total" 2100
+}
+trap report EXIT
+
+setup() { source scripts/setup.sh; }
+configure() { cmake --preset "$1" >/dev/null; }
+build() { cmake --build --preset "$1"; }
+run_tests() { ctest --preset "$1"; }
 
 export QT_QPA_PLATFORM=offscreen
-# The release and the sanitizer build, with warnings as errors.
-for preset in ci ci-debug; do
-  echo "== $preset build"
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset"
-  ctest --preset "$preset"
-  if [ "$preset" = ci ]; then
-    echo "== Debian packages"
-    tests/packaging/check_packages.sh build/release
-  fi
-done
-# The fuzz targets (clang with libFuzzer), each for a short fixed number of inputs.
-echo "== fuzz build"
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz
-ctest --preset fuzz
+phase "set-up" 420 setup
+phase "release configure" 30 configure ci
+phase "release build" 600 build ci
+phase "release tests" 240 run_tests ci
+phase "Debian packages" 120 tests/packaging/check_packages.sh build/release
+phase "debug configure" 30 configure ci-debug
+phase "debug build" 720 build ci-debug
+phase "debug tests, fuzz" 480 run_tests ci-debug

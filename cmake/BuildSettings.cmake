@@ -11,10 +11,22 @@ target_compile_definitions(mvpda_build_settings INTERFACE
   QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
   QT_NO_FOREACH
   MVPDA_VERSION="${PROJECT_VERSION}")
-if(MVPDA_SANITIZE)
+# The sanitizer build checks every library and test with AddressSanitizer and UBSan; with the fuzz
+# targets (clang) every library is also instrumented for libFuzzer, so that the targets link the
+# libraries the tests ran against.
+if(MVPDA_SANITIZE OR MVPDA_FUZZ)
+  set(sanitizers address,undefined)
+  if(MVPDA_FUZZ)
+    set(sanitizers fuzzer-no-link,${sanitizers})
+  endif()
   target_compile_options(mvpda_build_settings INTERFACE
-    -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    -fsanitize=${sanitizers} -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(mvpda_build_settings INTERFACE -fsanitize=address,undefined)
+endif()
+# mold links the many test programs in a fraction of the system linker's time.
+find_program(MVPDA_MOLD mold)
+if(MVPDA_MOLD)
+  target_link_options(mvpda_build_settings INTERFACE -fuse-ld=mold)
 endif()
 
 # Fails the configuration when `target` uses Qt Widgets, directly or through a library it links.

@@ -2,7 +2,7 @@
 # Sourced by run.sh and test.sh.
 
 mvpda_packages=(
-  g++ cmake ninja-build pkg-config
+  g++ cmake ninja-build pkg-config mold
   clang libclang-rt-14-dev
   qt6-base-dev libqt6sql6-sqlite libsqlite3-dev qt6-multimedia-dev qt6-qpa-plugins
   qt6-declarative-dev
