@@ -27,9 +27,10 @@ TFrmConfig::TFrmConfig(Terminal& terminal, QWidget* parent)
                                                           {ui->b_port, ui->e_port},
                                                           {ui->b_pos_no, ui->e_pos_no}};
     for (const auto& [label, edit] : fields) {
+        QLineEdit* const field = edit;
         // A tap on the label is the easy way to reach its edit on the small screen.
-        connect(label, &QToolButton::clicked, edit, [edit] { edit->setFocus(); });
-        MoveCaretToEndOnEnter(edit);
+        connect(label, &QToolButton::clicked, field, [field] { field->setFocus(); });
+        MoveCaretToEndOnEnter(field);
     }
     connect(ui->b_ok, &QToolButton::clicked, this, &TFrmConfig::b_okClick);
     connect(ui->b_close, &QToolButton::clicked, this, &TFrmConfig::reject);

@@ -30,7 +30,7 @@ TFrmSelect::TFrmSelect(Terminal& terminal, QWidget* parent)
 
 TFrmSelect::~TFrmSelect() = default;
 
-void TFrmSelect::open(const QString& title, const QString& formName) {
+void TFrmSelect::openScreen(const QString& title, const QString& formName) {
     shared().ScreenTitle = title;
     OpenMenuScreen(terminal(), formName);
 }
@@ -38,46 +38,46 @@ void TFrmSelect::open(const QString& title, const QString& formName) {
 // With other firms' barcodes the shipments and stock are recorded by those screens, so their
 // lists are the ones to show.
 void TFrmSelect::b_saleClick() {
-    open(QStringLiteral("조회업무 > 판매내역 조회"), settings().ex_bar_fg
-                                                         ? QStringLiteral("FrmCo_sale_ex_view")
-                                                         : QStringLiteral("FrmDs_sale_tt"));
+    openScreen(QStringLiteral("조회업무 > 판매내역 조회"),
+               settings().ex_bar_fg ? QStringLiteral("FrmCo_sale_ex_view")
+                                    : QStringLiteral("FrmDs_sale_tt"));
 }
 
 void TFrmSelect::b_buyClick() {
     if (settings().mart_fg)
-        open(QStringLiteral("매입내역 조회"), QStringLiteral("FrmBuy_view"));
+        openScreen(QStringLiteral("매입내역 조회"), QStringLiteral("FrmBuy_view"));
     else
-        open(QStringLiteral("매입업무 > 매입내역 조회"), QStringLiteral("FrmDs_Buy_view"));
+        openScreen(QStringLiteral("매입업무 > 매입내역 조회"), QStringLiteral("FrmDs_Buy_view"));
 }
 
 void TFrmSelect::b_stockClick() {
     if (settings().mart_fg)
-        open(QStringLiteral("조회업무 > 재고내역 조회"), QStringLiteral("FrmStock_view"));
+        openScreen(QStringLiteral("조회업무 > 재고내역 조회"), QStringLiteral("FrmStock_view"));
     else
-        open(QStringLiteral("재고업무 > 재고내역 조회"), settings().ex_bar_fg
-                                                             ? QStringLiteral("FrmCo_stock_ex_view")
-                                                             : QStringLiteral("FrmDs_Stock_view"));
+        openScreen(QStringLiteral("재고업무 > 재고내역 조회"),
+                   settings().ex_bar_fg ? QStringLiteral("FrmCo_stock_ex_view")
+                                        : QStringLiteral("FrmDs_Stock_view"));
 }
 
 // The lookups registered by name are the menus' browse forms.
 void TFrmSelect::b_custClick() {
-    open(QStringLiteral("조회업무 > 회원 검색"), QStringLiteral("FrmFindCust"));
+    openScreen(QStringLiteral("조회업무 > 회원 검색"), QStringLiteral("FrmFindCust"));
 }
 
 void TFrmSelect::b_comClick() {
-    open(QStringLiteral("조회업무 > 거래처 검색"), QStringLiteral("FrmMm_com"));
+    openScreen(QStringLiteral("조회업무 > 거래처 검색"), QStringLiteral("FrmMm_com"));
 }
 
 void TFrmSelect::b_id_mstClick() {
-    open(QStringLiteral("조회업무 > 개체마스타 검색"), QStringLiteral("FrmDs_id_mst"));
+    openScreen(QStringLiteral("조회업무 > 개체마스타 검색"), QStringLiteral("FrmDs_id_mst"));
 }
 
 void TFrmSelect::b_mm_itemsClick() {
-    open(QStringLiteral("마스타 조회"), QStringLiteral("FrmMm_items"));
+    openScreen(QStringLiteral("마스타 조회"), QStringLiteral("FrmMm_items"));
 }
 
 void TFrmSelect::b_bar_prnClick() {
-    open(QStringLiteral("바코드 출력"), QStringLiteral("FrmTt_BarPrint"));
+    openScreen(QStringLiteral("바코드 출력"), QStringLiteral("FrmTt_BarPrint"));
 }
 
 void TFrmSelect::b_newClick() {

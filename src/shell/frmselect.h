@@ -31,7 +31,7 @@ public:
     void b_closeClick();
 
 private:
-    void open(const QString& title, const QString& formName);
+    void openScreen(const QString& title, const QString& formName);
 
     std::unique_ptr<Ui::TFrmSelect> ui;
 };
