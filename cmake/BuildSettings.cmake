@@ -60,3 +60,9 @@ function(mvpda_require_widget_free target)
     endforeach()
   endwhile()
 endfunction()
+
+# Precompiles the Qt headers the files of a library with many files read (cmake/pch/<set>.h:
+# qtcore, qtnetwork or qtwidgets), once for the library instead of once per file.
+function(mvpda_precompile target set)
+  target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/${set}.h)
+endfunction()

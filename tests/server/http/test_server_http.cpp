@@ -1,6 +1,7 @@
 #include "server/hostileclients.h"
 #include "server/http/httpserver.h"
 #include "server/httpfetch.h"
+#include "server/serverprogram.h"
 #include "server/web/updatepage.h"
 
 #include <QProcess>

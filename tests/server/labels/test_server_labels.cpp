@@ -6,6 +6,7 @@
 #include "server/labels/labeltext.h"
 #include "server/labels/symbology.h"
 #include "server/serverfixture.h"
+#include "server/serverprogram.h"
 
 #include <QDir>
 #include <QFile>

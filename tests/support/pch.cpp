@@ -1,0 +1,1 @@
+// The host of the tests' precompiled header (support/pch.h); nothing of its own.
