@@ -25,6 +25,8 @@
 #include <cstdio>
 #include <memory>
 
+#include <unistd.h>
+
 namespace {
 
 // Lines carry what terminals and files sent; none may add lines or steer the console.
@@ -73,6 +75,57 @@ int migrate(const QString& from, mvpda::Database& to, const QString& store) {
                 .arg(from, to.location().describe(), store)
                 .arg(summary->read)
                 .arg(summary->added));
+    return 0;
+}
+
+// A bar on the terminal's console while a large file is read; nothing when stderr is a file.
+mvpda::server::ImportProgress importProgress() {
+    if (!isatty(STDERR_FILENO))
+        return {};
+    return [](qint64 done, qint64 total) {
+        const int percent = total > 0 ? int(done * 100 / total) : 0;
+        const int filled = percent / 5;
+        std::fprintf(stderr, "\r[%s%s] %3d%%", std::string(filled, '#').c_str(),
+                     std::string(20 - filled, ' ').c_str(), percent);
+        if (done >= total)
+            std::fprintf(stderr, "\n");
+        std::fflush(stderr);
+    };
+}
+
+int importMaster(mvpda::Database& db, const mvpda::server::ImportRequest& request) {
+    using mvpda::server::TextEncoding;
+    const mvpda::server::ImportResult result =
+        mvpda::server::ImportMaster(db, request, importProgress());
+    if (!result.failure.isEmpty())
+        return fail(result.failure);
+    for (const QString& error : result.errors)
+        std::fprintf(stderr, "%s\n", mvpda::server::ConsoleText(error).toUtf8().constData());
+    const QString read = QStringLiteral("%1: %2 row(s) read from %3 (%4, %5)")
+                             .arg(request.table)
+                             .arg(result.rows)
+                             .arg(request.file,
+                                  result.encoding == TextEncoding::Utf8 ? QStringLiteral("UTF-8")
+                                                                        : QStringLiteral("CP949"),
+                                  result.delimiter == u'\t'  ? QStringLiteral("tab")
+                                  : result.delimiter == u';' ? QStringLiteral("semicolon")
+                                                             : QStringLiteral("comma"));
+    if (result.errorCount > 0)
+        return fail(QStringLiteral("%1: %2 error(s) on %3 line(s)%4; nothing was stored")
+                        .arg(read)
+                        .arg(result.errorCount)
+                        .arg(result.refused)
+                        .arg(result.errorCount > result.errors.size()
+                                 ? QStringLiteral(" (the first %1 shown)").arg(result.errors.size())
+                                 : QString()));
+    logLine(QStringLiteral("%1: %2 added, %3 changed, %4 unchanged, %5 removed, 0 refused; %6")
+                .arg(read)
+                .arg(result.added)
+                .arg(result.changed)
+                .arg(result.unchanged)
+                .arg(result.removed)
+                .arg(result.stored ? QStringLiteral("stored")
+                                   : QStringLiteral("dry run, nothing stored")));
     return 0;
 }
 
@@ -149,6 +202,8 @@ int main(int argc, char* argv[]) {
             QStringLiteral("cannot prepare the database %1%2").arg(databaseName, openProblem(db)));
     if (!options->migrateFrom.isEmpty())
         return migrate(options->migrateFrom, db, database.store);
+    if (options->import)
+        return importMaster(db, *options->import);
     // Uploads that cannot be stored would still be reported as sent on the terminals.
     const bool servesTerminals = options->exportFolder.isEmpty() && options->labelsFile.isEmpty();
     if (servesTerminals && !mvpda::server::CanWrite(db))

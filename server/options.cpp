@@ -68,6 +68,24 @@ struct CommandLine {
         QStringLiteral("to"),
         QStringLiteral("With migrate: the PostgreSQL database to copy into (postgresql://…)."),
         QStringLiteral("URL")};
+    const QCommandLineOption tableOption{
+        QStringLiteral("table"),
+        QStringLiteral("With import: the master to fill, as the terminals name it (mm_items, "
+                       "mm_com, mm_cust, ds_id_mst, …)."),
+        QStringLiteral("TABLE")};
+    const QCommandLineOption modeOption{
+        QStringLiteral("mode"),
+        QStringLiteral("With import: \"merge\" (default), rows added or updated by their key and "
+                       "the others kept, or \"replace\", the table becomes the file."),
+        QStringLiteral("merge|replace"), QStringLiteral("merge")};
+    const QCommandLineOption dryRunOption{
+        QStringLiteral("dry-run"),
+        QStringLiteral("With import: check the file and report what it would do; store nothing.")};
+    const QCommandLineOption encodingOption{
+        QStringLiteral("encoding"),
+        QStringLiteral("With import: the file's encoding, utf-8 or cp949 (default: told from the "
+                       "file)."),
+        QStringLiteral("utf-8|cp949")};
     const QCommandLineOption demoOption{
         QStringLiteral("demo"),
         QStringLiteral("Fill an empty database with the demo data set; a database that holds "
@@ -126,10 +144,11 @@ CommandLine::CommandLine() {
                        "look-ups and stores the work they upload."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addOptions({listenOption, dbOption, storeOption, mastersOption, fromOption, toOption,
-                       demoOption, itemsOption, outOption, allowOption, maxConnectionsOption,
-                       idleOption, webPricesOption, httpOption, updatePackageOption,
-                       updateVersionOption});
+    parser.addOptions({listenOption,    dbOption,       storeOption,          mastersOption,
+                       fromOption,      toOption,       tableOption,          modeOption,
+                       dryRunOption,    encodingOption, demoOption,           itemsOption,
+                       outOption,       allowOption,    maxConnectionsOption, idleOption,
+                       webPricesOption, httpOption,     updatePackageOption,  updateVersionOption});
     parser.addPositionalArgument(
         QStringLiteral("command"),
         QStringLiteral("export: write every received upload kind as a CSV file into --out and "
@@ -137,8 +156,10 @@ CommandLine::CommandLine() {
                        "sheet of shelf labels into --out and end. backup: copy the database "
                        "into the new file --out, also while a server runs on it, and end. "
                        "migrate: copy the store's SQLite database --from into the PostgreSQL "
-                       "database --to, under --store; running it again adds nothing."),
-        QStringLiteral("[export|labels|backup|migrate]"));
+                       "database --to, under --store; running it again adds nothing. "
+                       "import FILE: put an office's CSV file into the master --table (all "
+                       "rows or none) and end."),
+        QStringLiteral("[export|labels|backup|migrate|import FILE]"));
 }
 
 bool readDatabaseOptions(const CommandLine& line, ServerOptions& options, QString& error) {
@@ -189,6 +210,38 @@ bool readMigrateOptions(const CommandLine& line, ServerOptions& options, QString
     }
     options.database.location = *target;
     options.databaseFile.clear();
+    return true;
+}
+
+bool readImportOptions(const CommandLine& line, const QString& file, ServerOptions& options,
+                       QString& error) {
+    const QCommandLineParser& parser = line.parser;
+    ImportRequest request;
+    request.file = file;
+    request.table = parser.value(line.tableOption);
+    if (request.table.isEmpty()) {
+        error = QStringLiteral("import wants --table TABLE and a file");
+        return false;
+    }
+    const QString mode = parser.value(line.modeOption);
+    if (mode != QStringLiteral("merge") && mode != QStringLiteral("replace")) {
+        error = QStringLiteral("--mode wants merge or replace, not \"%1\"").arg(mode);
+        return false;
+    }
+    request.mode = mode == QStringLiteral("replace") ? ImportMode::Replace : ImportMode::Merge;
+    request.dryRun = parser.isSet(line.dryRunOption);
+    if (parser.isSet(line.encodingOption)) {
+        const QString encoding = parser.value(line.encodingOption).toLower();
+        if (encoding == QStringLiteral("utf-8") || encoding == QStringLiteral("utf8"))
+            request.encoding = TextEncoding::Utf8;
+        else if (encoding == QStringLiteral("cp949") || encoding == QStringLiteral("euc-kr"))
+            request.encoding = TextEncoding::Cp949;
+        else {
+            error = QStringLiteral("--encoding wants utf-8 or cp949, not \"%1\"").arg(encoding);
+            return false;
+        }
+    }
+    options.import = request;
     return true;
 }
 
@@ -299,6 +352,12 @@ std::optional<ServerOptions> ReadOptions(const QStringList& arguments, QString& 
     } else if (commands == QStringList{QStringLiteral("migrate")}) {
         if (!readMigrateOptions(line, options, error))
             return std::nullopt;
+    } else if (commands.size() == 2 && commands.first() == QStringLiteral("import")) {
+        if (!readImportOptions(line, commands.last(), options, error))
+            return std::nullopt;
+    } else if (commands.value(0) == QStringLiteral("import")) {
+        error = QStringLiteral("import wants one file: import --table TABLE FILE");
+        return std::nullopt;
     } else if (!commands.isEmpty()) {
         error = QStringLiteral("unknown command \"%1\"").arg(commands.join(u' '));
         return std::nullopt;

@@ -3,6 +3,7 @@
 #include "link/base/codes.h"
 #include "server/base/access.h"
 #include "server/data/serverdatabase.h"
+#include "server/office/masterimport.h"
 
 #include <QHostAddress>
 #include <QString>
@@ -28,7 +29,8 @@ struct ServerOptions {
     QString labelsFile;   // "labels": write the received print requests there as a label sheet
     QString backupFile;   // "backup": copy the database there and end
     QString migrateFrom;  // "migrate": copy this SQLite file into `database` and end
-    std::optional<AccessList> allowed; // no value: the default ranges of the listen address
+    std::optional<ImportRequest> import; // "import": a master from an office's file, and end
+    std::optional<AccessList> allowed;   // no value: the default ranges of the listen address
     int maxConnections = 64;
     int idleTimeoutSeconds = 15 * 60;
     QUrl webPrices; // the web price service; empty: the prices of the server's own table
@@ -46,7 +48,8 @@ inline constexpr quint16 DefaultHttpPort = codes::web::DefaultPort;
 std::optional<ListenAddress> ParseListenAddress(const QString& text);
 QString DefaultDatabaseFile();
 
-// The command the arguments name ("export", "labels", "backup", "migrate"), empty for none; read
+// The command the arguments name ("export", "labels", "backup", "migrate", "import"), empty for
+// none; read
 // before the application object exists, since the label sheet needs one that can draw.
 QString CommandOf(const QStringList& arguments);
 

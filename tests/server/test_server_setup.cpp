@@ -152,6 +152,54 @@ private Q_SLOTS:
         QCOMPARE(options->database.masterSchema(), masterSchema);
     }
 
+    void importOptions_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("request"); // table, file, mode, dry run, encoding; or "refused"
+        const QString refused = u"refused"_s;
+        QTest::newRow("merge, encoding told from the file")
+            << QStringList{u"import"_s, u"--table"_s, u"mm_items"_s, u"items.csv"_s}
+            << u"mm_items items.csv merge - -"_s;
+        QTest::newRow("replace, dry run, CP949")
+            << QStringList{u"import"_s,     u"--table"_s, u"mm_cust"_s,
+                           u"--mode"_s,     u"replace"_s, u"--dry-run"_s,
+                           u"--encoding"_s, u"CP949"_s,   u"회원.csv"_s}
+            << u"mm_cust 회원.csv replace dry cp949"_s;
+        QTest::newRow("no table") << QStringList{u"import"_s, u"items.csv"_s} << refused;
+        QTest::newRow("no file") << QStringList{u"import"_s, u"--table"_s, u"mm_items"_s}
+                                 << refused;
+        QTest::newRow("two files")
+            << QStringList{u"import"_s, u"--table"_s, u"mm_items"_s, u"a.csv"_s, u"b.csv"_s}
+            << refused;
+        QTest::newRow("mode neither") << QStringList{u"import"_s, u"--table"_s, u"mm_items"_s,
+                                                     u"--mode"_s, u"add"_s,     u"a.csv"_s}
+                                      << refused;
+        QTest::newRow("unknown encoding")
+            << QStringList{u"import"_s,     u"--table"_s, u"mm_items"_s,
+                           u"--encoding"_s, u"latin1"_s,  u"a.csv"_s}
+            << refused;
+    }
+    void importOptions() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, request);
+        QString error;
+        const auto options = server::ReadOptions(QStringList{u"mvpda-server"_s} + arguments, error);
+        if (request == u"refused"_s) {
+            QVERIFY(!options);
+            QVERIFY(!error.isEmpty());
+            return;
+        }
+        QVERIFY2(options && options->import, qPrintable(error));
+        const server::ImportRequest& import = *options->import;
+        QCOMPARE(QStringList({import.table, import.file,
+                              import.mode == server::ImportMode::Merge ? u"merge"_s : u"replace"_s,
+                              import.dryRun ? u"dry"_s : u"-"_s,
+                              !import.encoding                                 ? u"-"_s
+                              : *import.encoding == server::TextEncoding::Utf8 ? u"utf-8"_s
+                                                                               : u"cp949"_s})
+                     .join(u' '),
+                 request);
+    }
+
     void accessAndLimitOptions_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<bool>("valid");

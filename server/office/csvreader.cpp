@@ -1,0 +1,191 @@
+#include "csvreader.h"
+
+#include <QIODevice>
+
+#include <algorithm>
+
+namespace mvpda::server {
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+constexpr qint64 ChunkSize = 64 * 1024;
+// The first line must show its delimiter within this many characters.
+constexpr qsizetype MaxFirstLine = 1024 * 1024;
+
+const char* decoderName(TextEncoding encoding) {
+    return encoding == TextEncoding::Utf8 ? "UTF-8" : "CP949";
+}
+
+// True when the bytes end inside a UTF-8 sequence, which a decoder keeps waiting for.
+bool endsInsideSequence(const QByteArray& bytes) {
+    for (qsizetype back = 1; back <= std::min<qsizetype>(4, bytes.size()); ++back) {
+        const uchar byte = uchar(bytes.at(bytes.size() - back));
+        if ((byte & 0xC0) == 0x80)
+            continue; // a continuation byte
+        const qsizetype length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        return length > back;
+    }
+    return false;
+}
+
+} // namespace
+
+std::optional<TextEncoding> DetectEncoding(QIODevice& device) {
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QByteArray tail; // the file's last bytes read
+    while (!device.atEnd()) {
+        const QByteArray chunk = device.read(ChunkSize);
+        if (chunk.isEmpty())
+            break;
+        if (tail.isEmpty() && chunk.startsWith("\xEF\xBB\xBF"))
+            return TextEncoding::Utf8;
+        tail = (tail + chunk).right(4);
+        const QString text = utf8.decode(chunk);
+        if (utf8.hasError())
+            return TextEncoding::Cp949;
+    }
+    if (!device.atEnd())
+        return std::nullopt;
+    return endsInsideSequence(tail) ? TextEncoding::Cp949 : TextEncoding::Utf8;
+}
+
+CsvReader::CsvReader(QIODevice& device, TextEncoding encoding)
+    : device_(device), decoder_(decoderName(encoding)) {
+    if (!decoder_.isValid())
+        error_ = u"this system cannot read %1 text"_s.arg(QLatin1StringView(decoderName(encoding)));
+}
+
+bool CsvReader::fill() {
+    if (atEnd_ || !error_.isEmpty())
+        return false;
+    buffer_.remove(0, pos_);
+    pos_ = 0;
+    const QByteArray chunk = device_.read(ChunkSize);
+    if (chunk.isEmpty()) {
+        if (!device_.atEnd()) {
+            error_ = u"cannot read the file: %1"_s.arg(device_.errorString());
+            return false;
+        }
+        atEnd_ = true;
+        buffer_ += decoder_.decode(QByteArray());
+        return pos_ < buffer_.size();
+    }
+    bytesRead_ += chunk.size();
+    buffer_ += decoder_.decode(chunk);
+    return true;
+}
+
+bool CsvReader::more() {
+    while (pos_ >= buffer_.size())
+        if (!fill())
+            return false;
+    return true;
+}
+
+QChar CsvReader::peek() {
+    return more() ? buffer_.at(pos_) : QChar();
+}
+
+// The delimiter the first line uses most outside quotes; a comma when it uses none.
+void CsvReader::detectDelimiter() {
+    delimiter_ = u',';
+    qsizetype end = 0;
+    bool quoted = false;
+    qsizetype commas = 0, semicolons = 0, tabs = 0;
+    for (;;) {
+        if (end >= buffer_.size() - pos_) {
+            if (end >= MaxFirstLine || !fill())
+                break;
+            continue;
+        }
+        const QChar c = buffer_.at(pos_ + end++);
+        if (c == u'"')
+            quoted = !quoted;
+        else if (quoted)
+            continue;
+        else if (c == u'\n' || c == u'\r')
+            break;
+        else if (c == u',')
+            ++commas;
+        else if (c == u';')
+            ++semicolons;
+        else if (c == u'\t')
+            ++tabs;
+    }
+    if (semicolons > commas && semicolons >= tabs)
+        delimiter_ = u';';
+    else if (tabs > commas && tabs > semicolons)
+        delimiter_ = u'\t';
+}
+
+bool CsvReader::next(QStringList& fields) {
+    fields.clear();
+    if (!error_.isEmpty())
+        return false;
+    if (delimiter_.isNull())
+        detectDelimiter();
+    QString field;
+    bool quoted = false;   // the field began with a quote
+    bool inQuotes = false; // between its quotes
+    recordLine_ = line_;
+    for (;;) {
+        if (!more()) {
+            if (!error_.isEmpty())
+                return false;
+            if (inQuotes) {
+                error_ = u"the quote opened on line %1 is never closed"_s.arg(recordLine_);
+                return false;
+            }
+            if (fields.isEmpty() && field.isEmpty() && !quoted)
+                return false;
+            fields << field;
+            return true;
+        }
+        const QChar c = buffer_.at(pos_++);
+        if (inQuotes) {
+            if (c == u'"') {
+                if (peek() == u'"') {
+                    field += u'"';
+                    ++pos_;
+                } else {
+                    inQuotes = false;
+                }
+            } else {
+                if (c == u'\n' || (c == u'\r' && peek() != u'\n'))
+                    ++line_;
+                field += c;
+            }
+        } else if (c == u'"' && field.isEmpty() && !quoted) {
+            inQuotes = quoted = true;
+        } else if (c == delimiter_) {
+            if (fields.size() == MaxRecordFields) {
+                error_ = u"line %1 has more than %2 fields"_s.arg(recordLine_).arg(MaxRecordFields);
+                return false;
+            }
+            fields << field;
+            field.clear();
+            quoted = false;
+        } else if (c == u'\n' || c == u'\r') {
+            if (c == u'\r' && peek() == u'\n')
+                ++pos_;
+            ++line_;
+            if (fields.isEmpty() && field.isEmpty() && !quoted) {
+                recordLine_ = line_;
+                continue;
+            }
+            fields << field;
+            return true;
+        } else {
+            field += c;
+        }
+        if (field.size() > MaxFieldLength) {
+            error_ = u"a field on line %1 is longer than %2 characters"_s.arg(recordLine_)
+                         .arg(MaxFieldLength);
+            return false;
+        }
+    }
+}
+
+} // namespace mvpda::server

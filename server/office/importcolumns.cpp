@@ -1,0 +1,189 @@
+#include "importcolumns.h"
+
+#include "link/base/catalogue.h"
+#include "link/base/cp949.h"
+#include "server/base/controlchars.h"
+#include "server/data/captions.h"
+
+#include <QDate>
+#include <QRegularExpression>
+#include <QTime>
+
+#include <cmath>
+
+namespace mvpda::server {
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// The terminal's declaration of a column: in its own table, else in the terminal table the server
+// table mirrors, else where any terminal table has a column of that name; null when none has.
+const catalogue::Column* declaredColumn(const QString& table, const QString& column) {
+    const auto in = [&column](const QString& name) -> const catalogue::Column* {
+        for (const catalogue::Table& t : catalogue::Tables())
+            if (t.name == name)
+                return t.column(column);
+        return nullptr;
+    };
+    if (const catalogue::Column* own = in(table))
+        return own;
+    if (table == catalogue::WebPrices().serverTable)
+        if (const catalogue::Column* mirrored = in(catalogue::WebPrices().table))
+            return mirrored;
+    for (const catalogue::Table& t : catalogue::Tables())
+        if (const catalogue::Column* any = t.column(column))
+            return any;
+    return nullptr;
+}
+
+int declaredLength(const QString& type) {
+    static const QRegularExpression varchar(u"^varchar\\((\\d+)\\)$"_s,
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = varchar.match(type.trimmed());
+    return match.hasMatch() ? match.captured(1).toInt() : 0;
+}
+
+bool endsWithAny(const QString& name, std::initializer_list<QStringView> suffixes) {
+    for (QStringView suffix : suffixes)
+        if (name.endsWith(suffix))
+            return true;
+    return false;
+}
+
+std::optional<QString> numberValue(const QString& text, QString& reason) {
+    static const QRegularExpression number(
+        QRegularExpression::anchoredPattern(u"[+-]?(\\d{1,3}(,\\d{3})+|\\d+)?(\\.\\d+)?"_s));
+    QString plain = text;
+    bool ok = number.match(text).hasMatch() && text != u"+"_s && text != u"-"_s;
+    double value = 0;
+    if (ok) {
+        plain.remove(u',');
+        if (plain.startsWith(u'+'))
+            plain.remove(0, 1);
+        value = plain.toDouble(&ok);
+    }
+    if (!ok || !std::isfinite(value)) {
+        reason = u"숫자가 아닙니다"_s;
+        return std::nullopt;
+    }
+    if (std::fabs(value) >= 1e15) {
+        reason = u"숫자가 너무 큽니다"_s;
+        return std::nullopt;
+    }
+    return plain;
+}
+
+std::optional<QString> dateValue(const QString& text, QString& reason) {
+    static const QRegularExpression separated(
+        QRegularExpression::anchoredPattern(u"(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})"_s));
+    static const QRegularExpression packed(
+        QRegularExpression::anchoredPattern(u"(\\d{4})(\\d{2})(\\d{2})"_s));
+    QRegularExpressionMatch match = separated.match(text);
+    if (!match.hasMatch())
+        match = packed.match(text);
+    const QDate date =
+        match.hasMatch()
+            ? QDate(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt())
+            : QDate();
+    if (!date.isValid()) {
+        reason = u"날짜가 아닙니다 (예: 2026-12-16)"_s;
+        return std::nullopt;
+    }
+    return date.toString(u"yyyy-MM-dd"_s);
+}
+
+std::optional<QString> timeValue(const QString& text, QString& reason) {
+    static const QRegularExpression separated(
+        QRegularExpression::anchoredPattern(u"(\\d{1,2}):(\\d{2})(?::(\\d{2}))?"_s));
+    static const QRegularExpression packed(
+        QRegularExpression::anchoredPattern(u"(\\d{2})(\\d{2})(\\d{2})"_s));
+    QRegularExpressionMatch match = separated.match(text);
+    if (!match.hasMatch())
+        match = packed.match(text);
+    const QTime time =
+        match.hasMatch()
+            ? QTime(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt())
+            : QTime();
+    if (!time.isValid()) {
+        reason = u"시각이 아닙니다 (예: 09:30:00)"_s;
+        return std::nullopt;
+    }
+    return time.toString(u"HH:mm:ss"_s);
+}
+
+std::optional<QString> textValue(const ImportColumn& column, const QString& text, QString& reason) {
+    for (const QChar c : text) {
+        if (IsControlCharacter(c)) {
+            reason = u"제어 문자가 들어 있습니다"_s;
+            return std::nullopt;
+        }
+    }
+    // The terminals are sent CP949; a character it lacks would reach them as "?".
+    if (FromCp949(ToCp949(text)) != text) {
+        reason = u"단말기에서 쓸 수 없는 문자가 들어 있습니다"_s;
+        return std::nullopt;
+    }
+    if (column.maxLength > 0 && text.size() > column.maxLength) {
+        reason = u"%1자를 넘습니다"_s.arg(column.maxLength);
+        return std::nullopt;
+    }
+    return text;
+}
+
+} // namespace
+
+QList<TableSpec> ImportableTables() {
+    return DataTables();
+}
+
+std::optional<TableSpec> ImportableTable(const QString& name) {
+    for (const TableSpec& spec : ImportableTables())
+        if (spec.name == name)
+            return spec;
+    return std::nullopt;
+}
+
+QList<ImportColumn> ImportColumns(const TableSpec& table) {
+    QList<ImportColumn> columns;
+    for (const QString& name : table.columns) {
+        ImportColumn column{name, ColumnCaption(name)};
+        const catalogue::Column* declared = declaredColumn(table.name, name);
+        const bool number = declared ? declared->isNumber() : ColumnType(name) != u"text"_s;
+        column.maxLength = declared ? declaredLength(declared->type) : 0;
+        column.required = table.key.contains(name) || (declared && declared->notNull);
+        if (number)
+            column.kind = ImportColumn::Kind::Number;
+        else if (endsWithAny(name, {u"_dt", u"_date"}) && column.maxLength == 10)
+            column.kind = ImportColumn::Kind::Date;
+        else if (endsWithAny(name, {u"_tm", u"_time"}) && column.maxLength == 8)
+            column.kind = ImportColumn::Kind::Time;
+        columns << column;
+    }
+    return columns;
+}
+
+std::optional<QString> StoredValue(const ImportColumn& column, const QString& text,
+                                   QString& reason) {
+    const QString value = text.trimmed();
+    if (value.isEmpty()) {
+        if (column.required) {
+            reason = u"비어 있습니다"_s;
+            return std::nullopt;
+        }
+        return column.kind == ImportColumn::Kind::Number ? QString() : u""_s;
+    }
+    switch (column.kind) {
+    case ImportColumn::Kind::Number:
+        return numberValue(value, reason);
+    case ImportColumn::Kind::Date:
+        return dateValue(value, reason);
+    case ImportColumn::Kind::Time:
+        return timeValue(value, reason);
+    case ImportColumn::Kind::Text:
+        break;
+    }
+    return textValue(column, value, reason);
+}
+
+} // namespace mvpda::server

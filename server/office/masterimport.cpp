@@ -1,0 +1,387 @@
+#include "masterimport.h"
+
+#include "core/database.h"
+#include "importcolumns.h"
+#include "server/data/statements.h"
+
+#include <QFile>
+#include <QSqlRecord>
+
+#include <algorithm>
+
+namespace mvpda::server {
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// Where the file's rows wait, checked, until they are counted and stored.
+const QString StageTable = u"mvpda_import_stage"_s;
+// The file's line a staged row came from.
+const QString LineColumn = u"import_line"_s;
+// Bound values per insert statement.
+constexpr qsizetype ValuesPerStatement = 2000;
+constexpr qsizetype ShownValueLength = 40;
+constexpr qint64 ProgressEveryRows = 1000;
+
+QString shown(const QString& value) {
+    return value.size() > ShownValueLength ? value.left(ShownValueLength - 1) + u'…' : value;
+}
+
+QString described(const ImportColumn& column) {
+    return column.caption.isEmpty() ? column.name : u"%1 (%2)"_s.arg(column.name, column.caption);
+}
+
+QString describedAll(const QList<ImportColumn>& columns) {
+    QStringList names;
+    for (const ImportColumn& column : columns)
+        names << described(column);
+    return names.join(u", "_s);
+}
+
+// The column a heading names, by its name (in any case) or its Korean caption; -1 for none.
+int columnNamed(const QList<ImportColumn>& columns, const QString& heading) {
+    const QString text = heading.trimmed();
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        if (text.compare(columns[i].name, Qt::CaseInsensitive) == 0 ||
+            (!columns[i].caption.isEmpty() && text == columns[i].caption))
+            return int(i);
+    return -1;
+}
+
+class Importer {
+public:
+    Importer(Database& db, const ImportRequest& request, const TableSpec& spec,
+             ImportResult& result)
+        : db_(db), request_(request), spec_(spec), result_(result), dialect_(sql::Dialect::Of(db)),
+          columns_(ImportColumns(spec)) {}
+
+    bool readHeadings(CsvReader& reader);
+    bool createStage(Transaction& transaction);
+    // False when a statement failed; errors in the file are counted in the result.
+    bool readRows(CsvReader& reader, Transaction& transaction, const ImportProgress& progress);
+    bool findDuplicateKeys();
+    bool count();
+    bool store(Transaction& transaction);
+
+private:
+    void addError(qint64 line, const QString& column, const QString& value, const QString& reason);
+    bool flush(Transaction& transaction);
+    std::optional<qint64> number(const QString& sql);
+    QString keyMatch(const QString& a, const QString& b) const;
+
+    Database& db_;
+    const ImportRequest& request_;
+    const TableSpec& spec_;
+    ImportResult& result_;
+    const sql::Dialect dialect_;
+    const QList<ImportColumn> columns_;
+    QList<int> fieldOf_; // for each column, the file's field that fills it; -1: none
+    qsizetype headings_ = 0;
+    QStringList used_;     // the columns the file fills, in the table's order
+    QList<int> usedIndex_; // their places in columns_
+    QString stage_;
+    QVariantList pending_;
+    qsizetype pendingRows_ = 0;
+    qsizetype rowsPerStatement_ = 1;
+};
+
+void Importer::addError(qint64 line, const QString& column, const QString& value,
+                        const QString& reason) {
+    ++result_.errorCount;
+    if (result_.errors.size() < request_.errorLimit)
+        result_.errors << u"%1:%2: %3 \"%4\": %5"_s.arg(request_.file)
+                              .arg(line)
+                              .arg(column, shown(value), reason);
+}
+
+bool Importer::readHeadings(CsvReader& reader) {
+    QStringList headings;
+    if (!reader.next(headings)) {
+        result_.failure = reader.error().isEmpty()
+                              ? u"%1 is empty; it needs a heading row"_s.arg(request_.file)
+                              : u"%1: %2"_s.arg(request_.file, reader.error());
+        return false;
+    }
+    result_.delimiter = reader.delimiter();
+    headings_ = headings.size();
+    fieldOf_.fill(-1, columns_.size());
+    QStringList unknown;
+    QStringList twice;
+    for (qsizetype field = 0; field < headings.size(); ++field) {
+        const int column = columnNamed(columns_, headings[field]);
+        if (column < 0)
+            unknown << u"\"%1\""_s.arg(shown(headings[field].trimmed()));
+        else if (fieldOf_[column] >= 0)
+            twice << u"\"%1\""_s.arg(shown(headings[field].trimmed()));
+        else
+            fieldOf_[column] = int(field);
+    }
+    if (!unknown.isEmpty()) {
+        result_.failure = u"%1: unknown heading(s) %2; the columns of %3 are: %4"_s.arg(
+            request_.file, unknown.join(u", "_s), spec_.name, describedAll(columns_));
+        return false;
+    }
+    if (!twice.isEmpty()) {
+        result_.failure =
+            u"%1: heading(s) given twice: %2"_s.arg(request_.file, twice.join(u", "_s));
+        return false;
+    }
+    QList<ImportColumn> missing;
+    for (qsizetype i = 0; i < columns_.size(); ++i) {
+        if (fieldOf_[i] >= 0) {
+            used_ << columns_[i].name;
+            usedIndex_ << int(i);
+        } else if (spec_.key.contains(columns_[i].name)) {
+            missing << columns_[i];
+        }
+    }
+    if (!missing.isEmpty()) {
+        result_.failure = u"%1: the key column(s) %2 of %3 are missing"_s.arg(
+            request_.file, describedAll(missing), spec_.name);
+        return false;
+    }
+    return true;
+}
+
+bool Importer::createStage(Transaction& transaction) {
+    QStringList definitions{LineColumn + u" integer"_s};
+    for (const QString& column : used_)
+        definitions << column + u' ' + dialect_.columnType(column);
+    stage_ = dialect_.temporary(StageTable);
+    rowsPerStatement_ = std::max<qsizetype>(1, ValuesPerStatement / (used_.size() + 1));
+    return transaction.exec(
+        u"create temporary table %1 (%2)"_s.arg(StageTable, definitions.join(u", "_s)));
+}
+
+bool Importer::flush(Transaction& transaction) {
+    if (pendingRows_ == 0)
+        return true;
+    QStringList values{u"?"_s};
+    for (const QString& column : used_)
+        values << dialect_.valueFor(column, u"?"_s);
+    QStringList rows;
+    rows.fill(u'(' + values.join(u", "_s) + u')', pendingRows_);
+    const bool done = transaction.exec(
+        u"insert into %1 (%2) values %3"_s.arg(
+            stage_, (QStringList{LineColumn} + used_).join(u", "_s), rows.join(u", "_s)),
+        pending_);
+    pending_.clear();
+    pendingRows_ = 0;
+    return done;
+}
+
+bool Importer::readRows(CsvReader& reader, Transaction& transaction,
+                        const ImportProgress& progress) {
+    QStringList fields;
+    QVariantList row;
+    while (reader.next(fields)) {
+        ++result_.rows;
+        const qint64 line = reader.line();
+        bool rowOk = true;
+        row.clear();
+        row << line;
+        for (qsizetype field = headings_; field < fields.size(); ++field) {
+            if (!fields[field].trimmed().isEmpty()) {
+                addError(line, u"%1번째 열"_s.arg(field + 1), fields[field],
+                         u"제목이 없는 열에 값이 있습니다"_s);
+                rowOk = false;
+                break;
+            }
+        }
+        for (const int index : usedIndex_) {
+            const ImportColumn& column = columns_[index];
+            const QString text = fields.value(fieldOf_[index]);
+            QString reason;
+            const std::optional<QString> value = StoredValue(column, text, reason);
+            if (!value) {
+                addError(line, described(column), text, reason);
+                rowOk = false;
+                continue;
+            }
+            row << (value->isNull() ? QVariant() : QVariant(*value));
+        }
+        if (!rowOk) {
+            ++result_.refused;
+            continue;
+        }
+        if (progress && result_.rows % ProgressEveryRows == 0)
+            progress(reader.bytesRead(), -1);
+        if (result_.errorCount > 0)
+            continue; // nothing will be stored; the rest of the file is only checked
+        pending_ << row;
+        if (++pendingRows_ == rowsPerStatement_ && !flush(transaction))
+            return false;
+    }
+    if (!reader.error().isEmpty()) {
+        result_.failure = u"%1: %2"_s.arg(request_.file, reader.error());
+        return true;
+    }
+    if (progress)
+        progress(reader.bytesRead(), -1);
+    return flush(transaction);
+}
+
+std::optional<qint64> Importer::number(const QString& sql) {
+    const std::optional<QList<QSqlRecord>> records = db_.SelectRecords(sql);
+    if (!records || records->isEmpty())
+        return std::nullopt;
+    return records->first().value(0).toLongLong();
+}
+
+QString Importer::keyMatch(const QString& a, const QString& b) const {
+    QStringList parts;
+    for (const QString& column : spec_.key)
+        parts << u"%1.%3 = %2.%3"_s.arg(a, b, column);
+    return parts.join(u" and "_s);
+}
+
+// Every line whose key an earlier line has already, named with that line.
+bool Importer::findDuplicateKeys() {
+    if (spec_.key.isEmpty())
+        return true;
+    const QString keys = spec_.key.join(u", "_s);
+    const std::optional<QList<QSqlRecord>> later = db_.SelectRecords(
+        u"select %2, first_line, %1 from (select %2, %1, min(%2) over (partition by %1) as "
+        u"first_line from %3) d where %2 > first_line order by %2"_s.arg(keys, LineColumn, stage_));
+    if (!later)
+        return false;
+    QList<ImportColumn> keyColumns;
+    for (const ImportColumn& column : columns_)
+        if (spec_.key.contains(column.name))
+            keyColumns << column;
+    for (const QSqlRecord& record : *later) {
+        QStringList key;
+        for (qsizetype i = 0; i < spec_.key.size(); ++i)
+            key << record.value(int(i) + 2).toString();
+        addError(record.value(0).toLongLong(), describedAll(keyColumns), key.join(u' '),
+                 u"%1번째 줄과 같은 키입니다"_s.arg(record.value(1).toLongLong()));
+        ++result_.refused;
+    }
+    return true;
+}
+
+bool Importer::count() {
+    if (spec_.key.isEmpty()) {
+        const std::optional<qint64> held = number(sql::Count(spec_.name));
+        if (!held)
+            return false;
+        result_.added = result_.rows;
+        result_.removed = request_.mode == ImportMode::Replace ? *held : 0;
+        return true;
+    }
+    const QString match = keyMatch(u"t"_s, u"s"_s);
+    const std::optional<qint64> matched =
+        number(u"select count(*) from %1 s where exists (select 1 from %2 t where %3)"_s.arg(
+            stage_, spec_.name, match));
+    QStringList differs;
+    for (const QString& column : used_)
+        if (!spec_.key.contains(column))
+            differs << u"t.%1 is distinct from s.%1"_s.arg(column);
+    const std::optional<qint64> changed =
+        differs.isEmpty()
+            ? std::optional<qint64>(0)
+            : number(u"select count(*) from %1 s where exists (select 1 from %2 t where %3 and "
+                     u"(%4))"_s.arg(stage_, spec_.name, match, differs.join(u" or "_s)));
+    if (!matched || !changed)
+        return false;
+    result_.added = result_.rows - *matched;
+    result_.changed = *changed;
+    result_.unchanged = *matched - *changed;
+    if (request_.mode == ImportMode::Replace) {
+        const std::optional<qint64> removed = number(
+            u"select count(*) from %1 t where not exists (select 1 from %2 s where %3)"_s.arg(
+                spec_.name, stage_, match));
+        if (!removed)
+            return false;
+        result_.removed = *removed;
+    }
+    return true;
+}
+
+bool Importer::store(Transaction& transaction) {
+    const QString columns = used_.join(u", "_s);
+    const QString select = u"select %1 from %2"_s.arg(columns, stage_);
+    if (request_.mode == ImportMode::Replace)
+        return transaction.exec(u"delete from "_s + spec_.name) &&
+               transaction.exec(u"insert into %1 (%2) %3 order by %4"_s.arg(spec_.name, columns,
+                                                                            select, LineColumn));
+    return transaction.exec(sql::UpsertSelect(spec_.name, used_, spec_.key, select, u"true"_s,
+                                              spec_.key.join(u", "_s)));
+}
+
+} // namespace
+
+ImportResult ImportMaster(Database& db, const ImportRequest& request,
+                          const ImportProgress& progress) {
+    ImportResult result;
+    const std::optional<TableSpec> spec = ImportableTable(request.table);
+    if (!spec) {
+        QStringList names;
+        for (const TableSpec& table : ImportableTables())
+            names << table.name;
+        result.failure = u"\"%1\" is not a master the terminals download; one of: %2"_s.arg(
+            shown(request.table), names.join(u", "_s));
+        return result;
+    }
+    if (request.mode == ImportMode::Merge && spec->key.isEmpty()) {
+        result.failure =
+            u"%1 has no key to merge by; import it with --mode replace"_s.arg(spec->name);
+        return result;
+    }
+    QFile file(request.file);
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.failure = u"cannot open %1: %2"_s.arg(request.file, file.errorString());
+        return result;
+    }
+    const qint64 total = file.size();
+    if (request.encoding) {
+        result.encoding = *request.encoding;
+    } else {
+        const std::optional<TextEncoding> detected = DetectEncoding(file);
+        if (!detected || !file.seek(0)) {
+            result.failure = u"cannot read %1: %2"_s.arg(request.file, file.errorString());
+            return result;
+        }
+        result.encoding = *detected;
+    }
+    const ImportProgress bytesDone = [&progress, total](qint64 done, qint64) {
+        if (progress)
+            progress(done, total);
+    };
+
+    CsvReader reader(file, result.encoding);
+    Importer importer(db, request, *spec, result);
+    if (!importer.readHeadings(reader))
+        return result;
+    Transaction transaction(db);
+    const auto failed = [&](const QString& what) {
+        const QString reason = db.openError();
+        result.failure = u"%1 on %2%3; nothing was stored"_s.arg(
+            what, db.location().describe(), reason.isEmpty() ? QString() : u": "_s + reason);
+        return result;
+    };
+    if (!transaction.isOpen())
+        return failed(u"cannot begin a transaction"_s);
+    if (!importer.createStage(transaction) || !importer.readRows(reader, transaction, bytesDone))
+        return failed(u"the rows could not be staged"_s);
+    if (!result.failure.isEmpty())
+        return result;
+    if (result.errorCount == 0 && !importer.findDuplicateKeys())
+        return failed(u"the keys could not be compared"_s);
+    if (result.errorCount > 0)
+        return result;
+    if (!importer.count())
+        return failed(u"the rows could not be counted"_s);
+    if (request.dryRun)
+        return result;
+    if (!importer.store(transaction) ||
+        !transaction.exec(u"drop table "_s + sql::Dialect::Of(db).temporary(StageTable)))
+        return failed(u"the rows could not be stored"_s);
+    if (!transaction.commit())
+        return failed(u"the import could not be committed"_s);
+    result.stored = true;
+    return result;
+}
+
+} // namespace mvpda::server

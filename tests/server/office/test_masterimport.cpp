@@ -1,0 +1,275 @@
+#include "link/base/cp949.h"
+#include "server/office/masterimport.h"
+#include "server/serverfixture.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace mvpda;
+using namespace mvpda::server;
+
+namespace {
+
+const QStringList ItemColumns = {u"item_cd"_s, u"item_nm"_s, u"sale_pp"_s};
+
+// The item master as three rows of a store's office before each import.
+void fillItems(ServerFixture& fixture) {
+    fixture.insert(
+        u"mm_items"_s,
+        {{u"8801000000011"_s, u"신라면 120g"_s, u"KG"_s, u"1개"_s, u"700"_s, u"950"_s},
+         {u"8801000000028"_s, u"진라면 매운맛"_s, u"EA"_s, u"1개"_s, u"650"_s, u"900"_s},
+         {u"8801000000035"_s, u"서울우유 1L"_s, u"EA"_s, u"1L"_s, u"2100"_s, u"2850"_s}});
+}
+
+class ImportFile {
+public:
+    explicit ImportFile(const QByteArray& bytes) {
+        QFile file(path());
+        if (file.open(QIODevice::WriteOnly))
+            file.write(bytes);
+    }
+    QString path() const { return dir_.filePath(u"items.csv"_s); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+ImportResult import(ServerFixture& fixture, const QByteArray& bytes, const QString& table,
+                    ImportMode mode = ImportMode::Merge, bool dryRun = false) {
+    const ImportFile file(bytes);
+    ImportRequest request;
+    request.table = table;
+    request.file = file.path();
+    request.mode = mode;
+    request.dryRun = dryRun;
+    ImportResult result = ImportMaster(fixture.db(), request);
+    // The errors name the file; the tests name it FILE.
+    result.failure.replace(file.path(), u"FILE"_s);
+    result.errors.replaceInStrings(file.path(), u"FILE"_s);
+    return result;
+}
+
+QList<QStringList> items(ServerFixture& fixture) {
+    return fixture.rows(u"mm_items"_s, ItemColumns);
+}
+
+} // namespace
+
+class TestMasterImport : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void importsFilesAsOfficesSaveThem_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<TextEncoding>("encoding");
+        QTest::addColumn<QChar>("delimiter");
+        QTest::newRow("UTF-8 with byte order mark, comma, column names")
+            << "\xEF\xBB\xBF"_ba + u"item_cd,item_nm,sale_pp\n8801,\"한우 등심, 1++\",\"45,000\"\n"
+                                   u"8802,돼지 삼겹살,\"2,380\"\n"_s.toUtf8()
+            << TextEncoding::Utf8 << QChar(u',');
+        QTest::newRow("CP949 with Korean headings, as a Korean spreadsheet saves it")
+            << ToCp949(u"상품코드;상품명;판매가\r\n8801;한우 등심, 1++;45000\r\n"
+                       u"8802;돼지 삼겹살;2380\r\n"_s)
+            << TextEncoding::Cp949 << QChar(u';');
+        QTest::newRow("tab, headings in capitals, columns in another order")
+            << u"SALE_PP\tITEM_CD\tItem_Nm\n45000\t8801\t한우 등심, 1++\n2380\t8802\t돼지 삼겹살\n"_s
+                   .toUtf8()
+            << TextEncoding::Utf8 << QChar(u'\t');
+    }
+    void importsFilesAsOfficesSaveThem() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(TextEncoding, encoding);
+        QFETCH(QChar, delimiter);
+        ServerFixture fixture;
+        const ImportResult result = import(fixture, bytes, u"mm_items"_s);
+        QVERIFY2(result.ok(), qPrintable(result.failure + result.errors.join(u'\n')));
+        QVERIFY(result.stored);
+        QCOMPARE(result.encoding, encoding);
+        QCOMPARE(result.delimiter, delimiter);
+        QCOMPARE(result.rows, 2);
+        QCOMPARE(result.added, 2);
+        QCOMPARE(items(fixture), (QList<QStringList>{{u"8801"_s, u"한우 등심, 1++"_s, u"45000"_s},
+                                                     {u"8802"_s, u"돼지 삼겹살"_s, u"2380"_s}}));
+    }
+
+    // A merge adds and updates rows by their key and leaves the columns the file lacks as they
+    // were; a replace makes the table the file.
+    void mergeAndReplace() {
+        ServerFixture fixture;
+        fillItems(fixture);
+        const QByteArray prices = "item_cd,sale_pp\n8801000000011,990\n8801000000028,900\n"
+                                  "8809999999999,1500\n"_ba;
+        ImportResult merged = import(fixture, prices, u"mm_items"_s, ImportMode::Merge);
+        QVERIFY2(merged.ok(), qPrintable(merged.failure));
+        QCOMPARE((QList<qint64>{merged.added, merged.changed, merged.unchanged, merged.removed}),
+                 (QList<qint64>{1, 1, 1, 0}));
+        QCOMPARE(fixture.rows(u"mm_items"_s, {u"item_cd"_s, u"item_nm"_s, u"unit_cd"_s,
+                                              u"cost_pp"_s, u"sale_pp"_s}),
+                 (QList<QStringList>{
+                     {u"8801000000011"_s, u"신라면 120g"_s, u"KG"_s, u"700"_s, u"990"_s},
+                     {u"8801000000028"_s, u"진라면 매운맛"_s, u"EA"_s, u"650"_s, u"900"_s},
+                     {u"8801000000035"_s, u"서울우유 1L"_s, u"EA"_s, u"2100"_s, u"2850"_s},
+                     {u"8809999999999"_s, u"<null>"_s, u"<null>"_s, u"<null>"_s, u"1500"_s}}));
+
+        const ImportResult replaced =
+            import(fixture, "상품코드,상품명\n8801000000035,서울우유 1L\n8801000000042,두부\n"_ba,
+                   u"mm_items"_s, ImportMode::Replace);
+        QVERIFY2(replaced.ok(), qPrintable(replaced.failure));
+        QCOMPARE(
+            (QList<qint64>{replaced.added, replaced.changed, replaced.unchanged, replaced.removed}),
+            (QList<qint64>{1, 0, 1, 3}));
+        QCOMPARE(items(fixture),
+                 (QList<QStringList>{{u"8801000000035"_s, u"서울우유 1L"_s, u"<null>"_s},
+                                     {u"8801000000042"_s, u"두부"_s, u"<null>"_s}}));
+    }
+
+    void dryRunStoresNothing() {
+        ServerFixture fixture;
+        fillItems(fixture);
+        const QList<QStringList> before = items(fixture);
+        const ImportResult result =
+            import(fixture, "item_cd,sale_pp\n8801000000011,990\n8809999999999,1500\n"_ba,
+                   u"mm_items"_s, ImportMode::Replace, true);
+        QVERIFY2(result.ok(), qPrintable(result.failure));
+        QVERIFY(!result.stored);
+        QCOMPARE((QList<qint64>{result.added, result.changed, result.unchanged, result.removed}),
+                 (QList<qint64>{1, 1, 0, 2}));
+        QCOMPARE(items(fixture), before);
+    }
+
+    // A file with errors is refused whole: every error is named with its line, column and value,
+    // and the table stays as it was.
+    void errorsRefuseTheWholeFile_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("errors");
+        QTest::addColumn<qint64>("refused");
+        QTest::newRow("values")
+            << u"mm_items"_s
+            << "item_cd,item_nm,sale_pp\n"
+               "8801,good,100\n"
+               "8802,bad price,천원\n"
+               "880212345678901,code too long,100\n"
+               ",no code,\n"
+               "8803,\"two errors\x01\",1,5\n"
+               "8804,one too many,100,extra\n"_ba
+            << QStringList{u"FILE:3: sale_pp (판매가) \"천원\": 숫자가 아닙니다"_s,
+                           u"FILE:4: item_cd (상품코드) \"880212345678901\": 14자를 넘습니다"_s,
+                           u"FILE:5: item_cd (상품코드) \"\": 비어 있습니다"_s,
+                           u"FILE:6: 4번째 열 \"5\": 제목이 없는 열에 값이 있습니다"_s,
+                           u"FILE:6: item_nm (상품명) \"two errors\x01\": 제어 문자가 들어 있습니다"_s,
+                           u"FILE:7: 4번째 열 \"extra\": 제목이 없는 열에 값이 있습니다"_s}
+            << qint64(5);
+        QTest::newRow("dates")
+            << u"mm_cust"_s
+            << "회원코드,회원명,최근방문일\n200101,가,2026-13-01\n200102,나,어제\n"_ba
+            << QStringList{u"FILE:2: visit_dt (최근방문일) \"2026-13-01\": 날짜가 아닙니다 (예: 2026-12-16)"_s,
+                           u"FILE:3: visit_dt (최근방문일) \"어제\": 날짜가 아닙니다 (예: 2026-12-16)"_s}
+            << qint64(2);
+        QTest::newRow("a key twice")
+            << u"mm_items"_s << "item_cd,item_nm\n8801,a\n8802,b\n8801,c\n8801,d\n"_ba
+            << QStringList{u"FILE:4: item_cd (상품코드) \"8801\": 2번째 줄과 같은 키입니다"_s,
+                           u"FILE:5: item_cd (상품코드) \"8801\": 2번째 줄과 같은 키입니다"_s}
+            << qint64(2);
+    }
+    void errorsRefuseTheWholeFile() {
+        QFETCH(QString, table);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, errors);
+        QFETCH(qint64, refused);
+        ServerFixture fixture;
+        fillItems(fixture);
+        const QList<QStringList> before = items(fixture);
+        const ImportResult result = import(fixture, bytes, table, ImportMode::Replace);
+        QVERIFY(result.failure.isEmpty());
+        QVERIFY(!result.stored);
+        QCOMPARE(result.errors, errors);
+        QCOMPARE(result.errorCount, errors.size());
+        QCOMPARE(result.refused, refused);
+        QCOMPARE(items(fixture), before);
+        QCOMPARE(fixture.count(u"mm_cust"_s), 0);
+    }
+
+    void errorsPastTheLimitAreCounted() {
+        ServerFixture fixture;
+        QByteArray bytes = "item_cd,sale_pp\n"_ba;
+        for (int i = 0; i < 250; ++i)
+            bytes += QByteArray::number(i) + ",x\n";
+        const ImportResult result = import(fixture, bytes, u"mm_items"_s);
+        QCOMPARE(result.errors.size(), 100);
+        QCOMPARE(result.errorCount, 250);
+        QCOMPARE(result.refused, 250);
+        QCOMPARE(fixture.count(u"mm_items"_s), 0);
+    }
+
+    void filesThatCannotBeImported_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("failure");
+        const int merge = int(ImportMode::Merge);
+        QTest::newRow("unknown headings")
+            << u"mm_com"_s << merge << "거래처코드,상호,Phone\n1,a,b\n"_ba
+            << u"FILE: unknown heading(s) \"상호\", \"Phone\"; the columns of mm_com are: com_cd "
+               u"(거래처코드), com_nm (거래처명), biz_no (사업자번호), biz_tel (전화번호), ceo_nm "
+               u"(대표자), ceo_tel (대표자전화)"_s;
+        QTest::newRow("no key column") << u"mm_com"_s << merge << "거래처명\na\n"_ba
+                                       << u"FILE: the key column(s) com_cd (거래처코드) of mm_com "
+                                          u"are missing"_s;
+        QTest::newRow("a heading twice") << u"mm_com"_s << merge << "com_cd,거래처코드\n1,1\n"_ba
+                                         << u"FILE: heading(s) given twice: \"거래처코드\""_s;
+        QTest::newRow("empty file")
+            << u"mm_com"_s << merge << ""_ba << u"FILE is empty; it needs a heading row"_s;
+        QTest::newRow("not a master") << u"tt_buy"_s << merge << "a\n1\n"_ba
+                                      << u"\"tt_buy\" is not a master the terminals download; "
+                                         u"one of: "_s;
+        QTest::newRow("merge without a key")
+            << u"web_price"_s << merge << "item_cd\n1\n"_ba
+            << u"web_price has no key to merge by; import it with --mode replace"_s;
+    }
+    void filesThatCannotBeImported() {
+        QFETCH(QString, table);
+        QFETCH(int, mode);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, failure);
+        ServerFixture fixture;
+        const ImportResult result = import(fixture, bytes, table, ImportMode(mode));
+        QVERIFY2(result.failure.startsWith(failure), qPrintable(result.failure));
+        QVERIFY(!result.stored);
+        QCOMPARE(fixture.count(u"mm_com"_s), 0);
+    }
+
+    // Other shops' prices have no key: a shop's price of an item may be there twice.
+    void aTableWithoutKeyIsReplaced() {
+        ServerFixture fixture;
+        fixture.insert(u"web_price"_s, {{u"S1"_s, u"old shop"_s}});
+        const ImportResult result =
+            import(fixture, "매장코드,상품코드,구매가\nS2,8801,1000\nS2,8801,1000\n"_ba,
+                   u"web_price"_s, ImportMode::Replace);
+        QVERIFY2(result.ok(), qPrintable(result.failure));
+        QCOMPARE((QList<qint64>{result.added, result.removed}), (QList<qint64>{2, 1}));
+        QCOMPARE(
+            fixture.rows(u"web_price"_s, {u"shop_cd"_s, u"item_cd"_s, u"buy_pp"_s}),
+            (QList<QStringList>{{u"S2"_s, u"8801"_s, u"1000"_s}, {u"S2"_s, u"8801"_s, u"1000"_s}}));
+    }
+
+    // What an office imported is what the terminals are answered next.
+    void terminalsAreAnsweredFromTheImportedMaster() {
+        ServerFixture fixture;
+        const ImportResult result = import(
+            fixture, u"상품코드,상품명,판매가\n8801234500001,국내산 한우 불고기,32000\n"_s.toUtf8(),
+            u"mm_items"_s);
+        QVERIFY2(result.ok(), qPrintable(result.failure));
+        TerminalClient terminal(fixture.port());
+        terminal.send(u"x35"_s, u"8801234500001"_s);
+        const QList<Frame> answers = terminal.framesBeforeProbeAnswer();
+        QCOMPARE(answers.size(), 1);
+        const QStringList fields = Fields(answers.first());
+        QCOMPARE(fields.mid(0, 2), (QStringList{u"8801234500001"_s, u"국내산 한우 불고기"_s}));
+        QCOMPARE(fields.value(5), u"32000"_s);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMasterImport)
+#include "test_masterimport.moc"
