@@ -19,7 +19,7 @@ phase() {
 }
 
 report() {
-  local total=0 line name took share mark
+  local total=0 shares=0 line name took share mark
   echo "== phases (seconds, and each phase's share)"
   for line in "${phases[@]}"; do
     IFS='|' read -r name took share <<<"$line"
@@ -27,8 +27,9 @@ report() {
     mark=""
     [ "$took" -gt "$share" ] && mark="  <- over its share"
     printf '   %-22s %6d %6d%s\n' "$name" "$took" "$share" "$mark"
+    shares=$((shares + share))
   done
-  printf '   %-22s %6d %6d\n' "total" "$total" 2100
+  printf '   %-22s %6d %6d\n' "total" "$total" "$shares"
 }
 trap report EXIT
 
@@ -38,11 +39,12 @@ build() { cmake --build --preset "$1"; }
 run_tests() { ctest --preset "$1"; }
 
 export QT_QPA_PLATFORM=offscreen
-phase "set-up" 420 setup
-phase "release configure" 30 configure ci
-phase "release build" 600 build ci
-phase "release tests" 240 run_tests ci
-phase "Debian packages" 120 tests/packaging/check_packages.sh build/release
-phase "debug configure" 30 configure ci-debug
-phase "debug build" 720 build ci-debug
-phase "debug tests, fuzz" 480 run_tests ci-debug
+# Each phase with its share of the time, in seconds; the shares add up to 35 minutes.
+phase "set-up" 300 setup
+phase "release configure" 15 configure ci
+phase "release build" 750 build ci
+phase "release tests" 210 run_tests ci
+phase "Debian packages" 45 tests/packaging/check_packages.sh build/release
+phase "debug configure" 15 configure ci-debug
+phase "debug build" 480 build ci-debug
+phase "debug tests, fuzz" 285 run_tests ci-debug

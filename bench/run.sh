@@ -9,6 +9,8 @@
 #   ./bench/run.sh load-pg         the same against two stores' servers on one PostgreSQL database,
 #                                  the terminals taking turns at them; figures named pg2_…, the
 #                                  worse server's
+#   ./bench/run.sh import          an office's item master of 100,000 rows imported from CSV, against
+#                                  the bare SQLite insert of the same rows
 #   ./bench/run.sh all             all of them
 #   ./bench/run.sh compare BASE [BENCH]
 #                                  the same (default: all) on this tree and on commit BASE, taking
@@ -19,10 +21,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-benches=(download scan start load load-pg)
+benches=(download scan start load load-pg import)
 usage() {
-  echo "usage: $0 download|scan|start|load|load-pg|all" >&2
-  echo "       $0 compare BASE [download|scan|start|load|load-pg|all]" >&2
+  echo "usage: $0 download|scan|start|load|load-pg|import|all" >&2
+  echo "       $0 compare BASE [download|scan|start|load|load-pg|import|all]" >&2
   exit 2
 }
 
@@ -79,6 +81,7 @@ build() {
     scan) targets+=(mvpda-server bench_scan) ;;
     start) targets+=(mvpda bench_start) ;;
     load | load-pg) targets+=(mvpda-server bench_load) ;;
+    import) targets+=(bench_import) ;;
     esac
   done
   for target in $(printf '%s\n' "${targets[@]}" | sort -u); do
@@ -177,6 +180,10 @@ run_bench() {
     server_trouble "${logs[@]}" "$postgres/log"
     stop_postgres
     ;;
+  import)
+    [ -x "$bin/bench/bench_import" ] || return 0
+    "$bin/bench/bench_import" || true
+    ;;
   esac
   stop_server
 }
@@ -184,7 +191,7 @@ run_bench() {
 selected() {
   case "$1" in
   all) echo "${benches[@]}" ;;
-  download | scan | start | load | load-pg) echo "$1" ;;
+  download | scan | start | load | load-pg | import) echo "$1" ;;
   *) usage ;;
   esac
 }

@@ -22,8 +22,10 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include <unistd.h>
 
@@ -79,24 +81,29 @@ int migrate(const QString& from, mvpda::Database& to, const QString& store) {
 }
 
 // A bar on the terminal's console while a large file is read; nothing when stderr is a file.
-mvpda::server::ImportProgress importProgress() {
+// `shown` is the percentage last drawn, -1 before the first.
+mvpda::server::ImportProgress importProgress(const std::shared_ptr<int>& shown) {
     if (!isatty(STDERR_FILENO))
         return {};
-    return [](qint64 done, qint64 total) {
-        const int percent = total > 0 ? int(done * 100 / total) : 0;
+    return [shown](qint64 done, qint64 total) {
+        const int percent = total > 0 ? int(std::min(done, total) * 100 / total) : 0;
+        if (percent == *shown)
+            return;
+        *shown = percent;
         const int filled = percent / 5;
-        std::fprintf(stderr, "\r[%s%s] %3d%%", std::string(filled, '#').c_str(),
-                     std::string(20 - filled, ' ').c_str(), percent);
-        if (done >= total)
-            std::fprintf(stderr, "\n");
+        std::fprintf(stderr, "\r[%s%s] %3d%%%s", std::string(filled, '#').c_str(),
+                     std::string(20 - filled, ' ').c_str(), percent, percent == 100 ? "\n" : "");
         std::fflush(stderr);
     };
 }
 
 int importMaster(mvpda::Database& db, const mvpda::server::ImportRequest& request) {
     using mvpda::server::TextEncoding;
+    const auto shown = std::make_shared<int>(-1);
     const mvpda::server::ImportResult result =
-        mvpda::server::ImportMaster(db, request, importProgress());
+        mvpda::server::ImportMaster(db, request, importProgress(shown));
+    if (*shown >= 0 && *shown < 100)
+        std::fprintf(stderr, "\n");
     if (!result.failure.isEmpty())
         return fail(result.failure);
     for (const QString& error : result.errors)
