@@ -15,7 +15,6 @@
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -130,6 +129,18 @@ std::optional<double> importMs(const QString& database, const QString& csv, qint
     return ms;
 }
 
+// The process's own peak resident memory (VmHWM), which, unlike getrusage's, does not count
+// what the process that started it held.
+double peakRssMib() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return -1;
+}
+
 double median(QList<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
@@ -152,9 +163,10 @@ int main(int argc, char* argv[]) {
 
     if (parser.isSet(onlyOption)) {
         const QStringList files = parser.value(onlyOption).split(u',');
-        return files.size() == 2 && freshDatabase(files[1]) && importMs(files[1], files[0], rows)
-                   ? 0
-                   : 1;
+        if (files.size() != 2 || !freshDatabase(files[1]) || !importMs(files[1], files[0], rows))
+            return 1;
+        std::printf("%.1f\n", peakRssMib());
+        return 0;
     }
 
     QTemporaryDir dir;
@@ -191,8 +203,6 @@ int main(int argc, char* argv[]) {
                  large + u',' + dir.filePath(QStringLiteral("large.db"))});
     if (!child.waitForFinished(600000) || child.exitCode() != 0)
         return fail(QStringLiteral("the long import failed"));
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    figure("import_1m_peak_rss_mib", double(usage.ru_maxrss) / 1024.0);
+    figure("import_1m_peak_rss_mib", child.readAllStandardOutput().trimmed().toDouble());
     return 0;
 }

@@ -5,6 +5,8 @@
 #include "server/data/statements.h"
 
 #include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 #include <algorithm>
@@ -236,29 +238,32 @@ QString Importer::keyMatch(const QString& a, const QString& b) const {
     return parts.join(u" and "_s);
 }
 
-// Every line whose key an earlier line has already, named with that line.
+// Every line whose key an earlier line has already, named with that line; read row by row, as
+// a damaged file may hold many.
 bool Importer::findDuplicateKeys() {
     if (spec_.key.isEmpty())
         return true;
     const QString keys = spec_.key.join(u", "_s);
-    const std::optional<QList<QSqlRecord>> later = db_.SelectRecords(
-        u"select %2, first_line, %1 from (select %2, %1, min(%2) over (partition by %1) as "
-        u"first_line from %3) d where %2 > first_line order by %2"_s.arg(keys, LineColumn, stage_));
-    if (!later)
+    QSqlQuery& later = db_.QySelect;
+    if (!db_.OpenQuery(later, u"select %2, first_line, %1 from (select %2, %1, min(%2) over "
+                              u"(partition by %1) as first_line from %3) d where %2 > first_line "
+                              u"order by %2"_s.arg(keys, LineColumn, stage_)))
         return false;
     QList<ImportColumn> keyColumns;
     for (const ImportColumn& column : columns_)
         if (spec_.key.contains(column.name))
             keyColumns << column;
-    for (const QSqlRecord& record : *later) {
+    while (later.next()) {
         QStringList key;
         for (qsizetype i = 0; i < spec_.key.size(); ++i)
-            key << record.value(int(i) + 2).toString();
-        addError(record.value(0).toLongLong(), describedAll(keyColumns), key.join(u' '),
-                 u"%1번째 줄과 같은 키입니다"_s.arg(record.value(1).toLongLong()));
+            key << later.value(int(i) + 2).toString();
+        addError(later.value(0).toLongLong(), describedAll(keyColumns), key.join(u' '),
+                 u"%1번째 줄과 같은 키입니다"_s.arg(later.value(1).toLongLong()));
         ++result_.refused;
     }
-    return true;
+    const bool readAll = !later.lastError().isValid();
+    later.finish();
+    return readAll;
 }
 
 bool Importer::count() {
