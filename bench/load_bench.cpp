@@ -10,6 +10,7 @@
 #include "link/base/frame.h"
 
 #include "core/databaselocation.h"
+#include "timings.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -51,17 +52,6 @@ QByteArray latin(QLatin1StringView text) {
 }
 
 const QByteArray Probe = latin(codes::to_pc::Probe);
-
-// Peak resident memory of a process in MiB, from /proc; -1 when it cannot be read.
-double peakRssMib(qint64 pid) {
-    QFile status(u"/proc/%1/status"_s.arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return -1;
-}
 
 // The frames of one upload as the terminal sends them: the count, the rows, the end.
 QByteArray uploadFrames(const catalogue::Upload& kind, const QList<QStringList>& rows) {
@@ -496,7 +486,7 @@ int main(int argc, char* argv[]) {
         unanswered += double(waits.unanswered);
     }
     for (qint64 pid : *serverPids)
-        peakRss = std::max(peakRss, peakRssMib(pid));
+        peakRss = std::max(peakRss, bench::PeakRssMib(pid));
 
     figure("load_terminals", count);
     figure("load_total_ms", busyMs);

@@ -1,5 +1,7 @@
 #include "timings.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -17,6 +19,16 @@ double Percentile(QList<double> ms, double percent) {
 void PrintFigure(const QString& name, double value) {
     std::printf("%s %.1f\n", name.toUtf8().constData(), value);
     std::fflush(stdout);
+}
+
+double PeakRssMib(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return -1;
 }
 
 int Fail(const char* program, const QString& message) {
