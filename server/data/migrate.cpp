@@ -6,6 +6,7 @@
 #include "serverdatabase.h"
 #include "statements.h"
 #include "uploadkinds.h"
+#include "uploadsequence.h"
 
 #include <QFileInfo>
 #include <QSqlError>
@@ -64,6 +65,9 @@ TableCopy planCopy(const TableSpec& spec, const QStringList& present, bool store
         return int(copy.read.indexOf(column));
     };
     for (const QString& column : spec.columns) {
+        // The target numbers the rows it takes in its own order of uploads.
+        if (column == UploadSeqColumn)
+            continue;
         ColumnCopy target{column};
         target.notNull = spec.key.contains(column);
         const bool storeKey = storeTable && column == StoreKeyColumn;
@@ -276,7 +280,7 @@ std::optional<MigrationSummary> MigrateDatabase(const QString& from, Database& t
         }
         const std::optional<TableResult> result =
             copyTable(source, transaction, planCopy(spec, present, storeTable), store);
-        if (!result) {
+        if (!result || (uploadKindOf(spec.name) && !NumberNewUploadRows(transaction, spec.name))) {
             error = u"copying %1 into %2 failed; nothing was copied"_s.arg(
                 spec.name, to.location().describe());
             return std::nullopt;

@@ -6,6 +6,7 @@
 #include "statements.h"
 #include "uploadkinds.h"
 #include "uploadlog.h"
+#include "uploadsequence.h"
 
 namespace mvpda::server {
 
@@ -46,6 +47,22 @@ QList<Statement> addKeyColumns(Database& db, const TableSpec& table, const QStri
             {u"drop table "_s + old, {}}};
 }
 
+// The columns by which the office reads an upload table, added to a table of the layout before
+// them; its rows are numbered as the schema is created.
+QList<Statement> addOfficeColumns(Database& db, const TableSpec& table,
+                                  const sql::Dialect& dialect) {
+    const QStringList present = db.ColumnNames(table.name);
+    QList<Statement> statements;
+    if (present.isEmpty())
+        return statements;
+    for (const QString& column : {UploadSeqColumn, OfficeTakenColumn})
+        if (!present.contains(column))
+            statements << Statement{u"alter table %1 add column %2 %3"_s.arg(
+                                        table.name, column, dialect.columnType(column)),
+                                    {}};
+    return statements;
+}
+
 } // namespace
 
 QList<TableSpec> MasterTables() {
@@ -67,10 +84,13 @@ bool CreateServerSchema(Database& db, const ServerDatabase& target) {
     QList<Statement> statements;
     for (const QString& statement : dialect.schemaPreamble())
         statements << Statement{statement, {}};
-    for (const catalogue::Upload& kind : catalogue::Uploads())
-        statements << addKeyColumns(db, UploadTable(kind),
-                                    kind.terminalFirst ? catalogue::TerminalColumn : u"''"_s,
-                                    target.store, dialect);
+    for (const catalogue::Upload& kind : catalogue::Uploads()) {
+        const TableSpec table = UploadTable(kind);
+        const QList<Statement> recreated =
+            addKeyColumns(db, table, kind.terminalFirst ? catalogue::TerminalColumn : u"''"_s,
+                          target.store, dialect);
+        statements << (recreated.isEmpty() ? addOfficeColumns(db, table, dialect) : recreated);
+    }
     statements << addKeyColumns(db, UploadLogTable(), u"''"_s, target.store, dialect);
     // While each store has its masters, the uploads stay where every store's server finds them.
     const QString masterSchema = target.masterSchema();
@@ -86,10 +106,16 @@ bool CreateServerSchema(Database& db, const ServerDatabase& target) {
         }
     };
     create(MasterTables(), masterSchema);
-    create(StoreUploadTables(), uploadSchema);
+    create(StoreUploadTables() + QList<TableSpec>{UploadSequenceTable()}, uploadSchema);
+    for (const TableSpec& table : UploadTables())
+        for (const QString& statement : CreateUploadSequence(table.name, uploadSchema))
+            statements << Statement{statement, {}};
     Transaction transaction(db);
     for (const Statement& statement : statements)
         if (!transaction.exec(statement.text, statement.values))
+            return false;
+    for (const TableSpec& table : UploadTables())
+        if (!NumberNewUploadRows(transaction, table.name))
             return false;
     return transaction.commit();
 }

@@ -24,6 +24,8 @@ Dialect Dialect::Of(const Database& db) {
 QString Dialect::columnType(const QString& column) const {
     if (ColumnType(column) == u"double"_s)
         return isPostgres() ? u"double precision"_s : u"double"_s;
+    if (ColumnType(column) == u"integer"_s)
+        return isPostgres() ? u"bigint"_s : u"integer"_s;
     return u"text"_s;
 }
 

@@ -65,6 +65,8 @@ QString ColumnType(const QString& column) {
     for (const QString& suffix : numberSuffixes)
         if (column.endsWith(suffix))
             return u"double"_s;
+    if (column.endsWith(u"_seq"_s))
+        return u"integer"_s;
     return u"text"_s;
 }
 

@@ -25,7 +25,7 @@ QList<TableSpec> DataTables();
 QStringList DataTableColumns(const QString& name);
 
 // Prices (_pp), counts (_cc, _cnt), amounts (_amt), weights (_wt), points (_pt) and rates (_rto)
-// are numbers; every other column is text.
+// are numbers; sequence numbers (_seq) are whole numbers ("integer"); every other column is text.
 QString ColumnType(const QString& column);
 
 } // namespace mvpda::server

@@ -17,7 +17,7 @@ std::optional<UploadFrame> FindUploadFrame(const QString& code) {
 TableSpec UploadTable(const catalogue::Upload& kind) {
     return {QStringLiteral("up_") + kind.table,
             QStringList{TerminalKeyColumn} + kind.rowFields() +
-                QStringList{ReceivedAtColumn, StoreKeyColumn},
+                QStringList{ReceivedAtColumn, StoreKeyColumn, UploadSeqColumn, OfficeTakenColumn},
             QStringList{StoreKeyColumn, TerminalKeyColumn} + kind.key,
             {ReceivedAtColumn}};
 }

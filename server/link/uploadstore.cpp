@@ -4,6 +4,7 @@
 #include "server/data/fieldtext.h"
 #include "server/data/statements.h"
 #include "server/data/uploadlog.h"
+#include "server/data/uploadsequence.h"
 
 namespace mvpda::server {
 
@@ -55,6 +56,31 @@ QString storeIntoMaster(const AppliedToMaster& applied, const QString& stage) {
                              key);
 }
 
+// A stored row that the stage holds with other values is new to the office again: it loses its
+// number and the office's mark, and is numbered anew with the rows added. A row sent again as it
+// was keeps both, so a terminal that sends its day twice does not hand the office its rows
+// twice. A trailing field staged as NULL keeps the stored value (see storeRows()).
+QString forgetChangedRows(const catalogue::Upload& kind, const QString& stage) {
+    const QString table = UploadTable(kind).name;
+    const TableSpec stageTable = UploadStageTable(kind);
+    QStringList sameKey{u"%1.%2 = cast(? as text)"_s.arg(table, StoreKeyColumn)};
+    QStringList changed;
+    for (const QString& column : stageTable.columns) {
+        const QString differs = u"s.%1 is distinct from %2.%1"_s.arg(column, table);
+        if (stageTable.key.contains(column))
+            sameKey << u"%1.%2 = s.%2"_s.arg(table, column);
+        else if (kind.trailingFields.contains(column))
+            changed << u"(s.%1 is not null and %2)"_s.arg(column, differs);
+        else
+            changed << differs;
+    }
+    if (changed.isEmpty())
+        return {};
+    return u"update %1 set %2 = null, %3 = null from %4 s where %5 and (%6)"_s.arg(
+        table, UploadSeqColumn, OfficeTakenColumn, stage, sameKey.join(u" and "_s),
+        changed.join(u" or "_s));
+}
+
 // The staged rows replace the stored rows of their keys. Rows sent without the upload's trailing
 // fields (an older sender, or a screen that does not know them) stage them as NULL and leave
 // those stored; a new row stores them empty.
@@ -83,7 +109,10 @@ bool StoreStagedUpload(Database& db, const catalogue::Upload& kind, const QDateT
     const QString stage = sql::Dialect::Of(db).temporary(UploadStageTable(kind).name);
     const QString at = receivedAt.toString(u"yyyy-MM-dd hh:mm:ss"_s);
     const QStringList statements = storeRows(kind, stage);
+    const QString forgotten = forgetChangedRows(kind, stage);
     Transaction t(db);
+    if (!forgotten.isEmpty() && !t.exec(forgotten, {NotNull(store)}))
+        return false;
     if (!t.exec(statements.first(), {at, NotNull(store)}))
         return false;
     for (const QString& emptied : statements.mid(1))
@@ -91,7 +120,8 @@ bool StoreStagedUpload(Database& db, const catalogue::Upload& kind, const QDateT
             return false;
     const AppliedToMaster* master = appliedToMaster(kind);
     return (!master || t.exec(storeIntoMaster(*master, stage))) &&
-           RecordStagedUpload(t, kind.table, at, terminal, store) && t.commit();
+           RecordStagedUpload(t, kind.table, at, terminal, store) &&
+           NumberNewUploadRows(t, UploadTable(kind).name) && t.commit();
 }
 
 } // namespace mvpda::server
