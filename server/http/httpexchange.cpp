@@ -53,8 +53,13 @@ void HttpExchange::read() {
             refuse(head.status, head.problem);
             return;
         }
+        if (head.request->bodyLength > 0) {
+            refuse(413, u"a request body, not taken yet"_s);
+            return;
+        }
         stage_ = Stage::Answering;
         request_ = *head.request;
+        request_.peer = peer_;
         timer_.stop();
         onRequest_(*this, request_);
     } else if (received_.size() > limits_.maxHeadBytes) {

@@ -11,9 +11,11 @@ struct HttpLimits {
     int maxPerAddress = 4;         // of them from one address; more get 503
     qsizetype maxHeadBytes = 8192; // a longer request head gets 431
     int headTimeoutMs = 5000;      // a head not complete by then gets 408
-    int stallTimeoutMs = 30000;    // a client that reads nothing for this long is dropped
-    int pageThreads = 2;           // pages built at once
-    int logSummaryMs = 60000;      // refusals repeated within this are logged as one line
+    int stallTimeoutMs = 30000;    // a client that reads nothing for this long is dropped, one
+                                   // whose request body stalls this long gets 408
+    qint64 maxBodyBytes = qint64(64) << 20; // a longer request body gets 413
+    int pageThreads = 2;                    // pages built at once
+    int logSummaryMs = 60000;               // refusals repeated within this are logged as one line
 };
 
 } // namespace mvpda::server

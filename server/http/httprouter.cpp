@@ -26,25 +26,42 @@ std::optional<QHash<QString, QString>> matches(const QStringList& route, const Q
     return params;
 }
 
+const QByteArrayList KnownMethods{"GET", "HEAD", "POST", "PUT", "DELETE"};
+
 } // namespace
 
-void HttpRouter::add(const QByteArray& method, const QString& path, Page page) {
-    routes_ << Route{method, segmentsOf(path), std::move(page)};
+HttpResponse HttpRouter::Match::refusal() const {
+    HttpResponse response = HttpErrorResponse(status);
+    if (status == 405) {
+        QByteArrayList allowed;
+        for (const QByteArray& method : methods + QByteArrayList{"HEAD"})
+            if (!allowed.contains(method) && (method != "HEAD" || methods.contains("GET")))
+                allowed << method;
+        response.headers = {qMakePair(QByteArray("Allow"), allowed.join(", "))};
+    }
+    return response;
+}
+
+void HttpRouter::add(const QByteArray& method, const QString& path, Page page, HttpAccess access) {
+    routes_ << Route{method, segmentsOf(path), std::move(page), access};
 }
 
 HttpRouter::Match HttpRouter::match(const QByteArray& method, const QString& path) const {
     const QByteArray wanted = method == "HEAD" ? QByteArray("GET") : method;
     const QStringList segments = segmentsOf(path);
     Match found;
+    if (!KnownMethods.contains(method))
+        found.status = 501;
     for (const Route& route : routes_) {
         std::optional<QHash<QString, QString>> params = matches(route.segments, segments);
         if (!params)
             continue;
         if (route.method != wanted) {
             found.status = 405;
+            found.methods << route.method;
             continue;
         }
-        return {&route.page, std::move(*params), 200};
+        return {&route.page, std::move(*params), 200, route.access, {}};
     }
     return found;
 }
@@ -52,7 +69,7 @@ HttpRouter::Match HttpRouter::match(const QByteArray& method, const QString& pat
 HttpResponse HttpRouter::route(const HttpRequest& request) const {
     const Match found = match(request.method, request.path);
     if (!found.page)
-        return HttpErrorResponse(found.status);
+        return found.refusal();
     HttpRequest routed = request;
     routed.params = found.params;
     return (*found.page)(routed);

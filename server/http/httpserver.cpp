@@ -104,7 +104,7 @@ HttpExchange* HttpServer::longestWaitingForHead() const {
 void HttpServer::build(HttpExchange& exchange, const HttpRequest& request) {
     HttpRouter::Match route = router_.match(request.method, request.path);
     if (!route.page) {
-        exchange.answer(HttpErrorResponse(route.status));
+        exchange.answer(route.refusal());
         return;
     }
     // Pages of connections that ended meanwhile are skipped, but one being built runs to its end:

@@ -29,7 +29,9 @@ private Q_SLOTS:
         router.get(u"/status"_s, says(u"status"_s));
         router.get(u"/export/{file}"_s, says(u"export"_s));
         router.add("POST", u"/api/v1/uploads/{kind}/taken"_s, says(u"taken"_s));
-        router.get(u"/api/v1/uploads/{kind}"_s, says(u"rows"_s));
+        router.get(u"/api/v1/uploads/{kind}"_s, says(u"rows"_s), HttpAccess::Read);
+        router.add("PUT", u"/api/v1/masters/{table}"_s, says(u"master"_s), HttpAccess::Write);
+        router.add("DELETE", u"/api/v1/masters/{table}"_s, says(u"gone"_s), HttpAccess::Write);
     }
 
     void routes_data() {
@@ -53,6 +55,14 @@ private Q_SLOTS:
         QTest::newRow("a segment more")
             << QByteArray("GET") << u"/export/a/b"_s << 404 << QString();
         QTest::newRow("a trailing slash") << QByteArray("GET") << u"/status/"_s << 404 << QString();
+        QTest::newRow("put") << QByteArray("PUT") << u"/api/v1/masters/mm_items"_s << 200
+                             << u"master table=mm_items"_s;
+        QTest::newRow("delete") << QByteArray("DELETE") << u"/api/v1/masters/mm_items"_s << 200
+                                << u"gone table=mm_items"_s;
+        QTest::newRow("an unknown method of a path")
+            << QByteArray("PATCH") << u"/api/v1/masters/mm_items"_s << 405 << QString();
+        QTest::newRow("an unknown method elsewhere")
+            << QByteArray("PATCH") << u"/nothing"_s << 501 << QString();
     }
     void routes() {
         QFETCH(QByteArray, method);
@@ -63,6 +73,45 @@ private Q_SLOTS:
         QCOMPARE(response.status, status);
         if (status == 200)
             QCOMPARE(QString::fromUtf8(response.body), answer);
+    }
+
+    void routesSayWhoMayCallThem_data() {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<HttpAccess>("access");
+        QTest::newRow("a page") << QByteArray("GET") << u"/status"_s << HttpAccess::Open;
+        QTest::newRow("reading") << QByteArray("GET") << u"/api/v1/uploads/tt_buy"_s
+                                 << HttpAccess::Read;
+        QTest::newRow("head of reading")
+            << QByteArray("HEAD") << u"/api/v1/uploads/tt_buy"_s << HttpAccess::Read;
+        QTest::newRow("writing") << QByteArray("PUT") << u"/api/v1/masters/mm_items"_s
+                                 << HttpAccess::Write;
+    }
+    void routesSayWhoMayCallThem() {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(HttpAccess, access);
+        const HttpRouter::Match found = router.match(method, path);
+        QVERIFY(found.page);
+        QCOMPARE(found.access, access);
+    }
+
+    void methodNotAllowedNamesThePathsMethods_data() {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("allow");
+        QTest::newRow("get of a master")
+            << QByteArray("GET") << u"/api/v1/masters/mm_items"_s << QByteArray("PUT, DELETE");
+        QTest::newRow("post of a page")
+            << QByteArray("POST") << u"/status"_s << QByteArray("GET, HEAD");
+    }
+    void methodNotAllowedNamesThePathsMethods() {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(QByteArray, allow);
+        const HttpResponse response = router.route(HttpRequest{method, path});
+        QCOMPARE(response.status, 405);
+        QCOMPARE(response.headers, (QList<QPair<QByteArray, QByteArray>>{{"Allow", allow}}));
     }
 };
 
