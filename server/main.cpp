@@ -1,4 +1,5 @@
 #include "core/database.h"
+#include "server/api/apiroutes.h"
 #include "server/base/listener.h"
 #include "server/base/serverlog.h"
 #include "server/data/backup.h"
@@ -270,12 +271,16 @@ int main(int argc, char* argv[]) {
     // The web pages are built on threads of their own, each reading the database through a
     // connection of its own: this thread, which accepts the terminals, never waits for a page.
     mvpda::server::PageDatabase pages(database, &logLine);
+    // The office's marks and master imports write.
+    mvpda::server::PageDatabase pageWrites(database, &logLine,
+                                           mvpda::server::PageDatabase::Access::Writes);
     // Where the pages write the files they serve: the label sheet and the CSV downloads.
     const QTemporaryDir pageFiles;
     std::unique_ptr<mvpda::server::HttpServer> http;
     if (options->http) {
         mvpda::server::HttpRouter router;
         mvpda::server::AddUpdatePages(router, {options->updatePackage, options->updateVersion});
+        mvpda::server::AddApiRoutes(router, {pages, pageWrites, &server});
         if (pageFiles.isValid()) {
             mvpda::server::labels::AddLabelSheetPage(router, pages, pageFiles.path(), &logLine,
                                                      database.store);

@@ -6,8 +6,8 @@ namespace mvpda::server {
 
 using namespace Qt::StringLiterals;
 
-PageDatabase::PageDatabase(ServerDatabase target, ServerLog log)
-    : target_(std::move(target)), log_(std::move(log)) {}
+PageDatabase::PageDatabase(ServerDatabase target, ServerLog log, Access access)
+    : target_(std::move(target)), log_(std::move(log)), access_(access) {}
 
 PageDatabase::~PageDatabase() {
     // The threads that built pages have ended and closed theirs; this one closes its own.
@@ -22,7 +22,8 @@ Database& PageDatabase::connection() {
                                     log(u"web page statement failed: "_s + statement);
                                     return true;
                                 });
-        OpenServerDatabase(*db, target_, u"QSQLITE_OPEN_READONLY"_s);
+        OpenServerDatabase(*db, target_,
+                           access_ == Access::ReadOnly ? u"QSQLITE_OPEN_READONLY"_s : QString());
         connections_.setLocalData(db);
     }
     return *connections_.localData();

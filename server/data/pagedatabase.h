@@ -14,11 +14,14 @@ class Database;
 namespace mvpda::server {
 
 // The server's database as the web pages read it. Pages are built on threads of their own, each
-// with a read-only connection of its own: opened for its first page, closed as the thread ends.
-// Must outlive the threads that use it.
+// with a connection of its own: opened for its first page, closed as the thread ends. Read-only
+// unless made for the few routes that write (the office's marks and imports). Must outlive the
+// threads that use it.
 class PageDatabase {
 public:
-    PageDatabase(ServerDatabase target, ServerLog log);
+    enum class Access { ReadOnly, Writes };
+
+    PageDatabase(ServerDatabase target, ServerLog log, Access access = Access::ReadOnly);
     ~PageDatabase();
     PageDatabase(const PageDatabase&) = delete;
     PageDatabase& operator=(const PageDatabase&) = delete;
@@ -30,6 +33,7 @@ public:
 private:
     ServerDatabase target_;
     ServerLog log_;
+    Access access_;
     QThreadStorage<Database*> connections_;
     std::atomic<int> opened_ = 0;
 };

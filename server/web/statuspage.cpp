@@ -4,6 +4,7 @@
 #include "server/data/pagedatabase.h"
 #include "server/data/uploadkinds.h"
 #include "server/data/uploadlog.h"
+#include "server/data/uploadrows.h"
 #include "server/link/server.h"
 
 #include <QDateTime>
@@ -113,6 +114,18 @@ QString newestSection(Database& db, const QString& store) {
                         u"받은 자료가 없습니다."_s);
 }
 
+// What the office's system has not taken through the API yet, by kind.
+QString untakenSection(Database& db, const QString& store) {
+    const QString html = u"<h2>사무실로 아직 가져가지 않은 자료</h2>\n"_s;
+    const std::optional<QList<UntakenCount>> counts = CountUntakenUploads(db, store);
+    if (!counts)
+        return html + unreadable();
+    QStringList rows;
+    for (const UntakenCount& count : *counts)
+        rows << cell(kindCaption(count.table)) + numberCell(count.rows);
+    return html + table(u"untaken"_s, {u"자료"_s, u"행 수"_s}, rows, QString());
+}
+
 QString link(const QString& path, const QString& caption) {
     return u"<li><a href=\"%1\">%2</a></li>\n"_s.arg(
         QString::fromLatin1(QUrl::toPercentEncoding(path, "/")), caption.toHtmlEscaped());
@@ -151,8 +164,8 @@ HttpResponse statusPage(Database& db, const Server& server, const QList<PageLink
         Style + u"</style></head>\n<body>\n<h1>mvPDA 서버 상태</h1>\n"_s +
         storeLine(server.database()) + u"<p>"_s + now.toString(u"yyyy-MM-dd hh:mm:ss"_s) +
         u" 기준, 10초마다 새로 고칩니다.</p>\n"_s + terminalsSection(server) +
-        todaySection(db, store, now) + newestSection(db, store) + downloadsSection(moreDownloads) +
-        u"</body></html>\n"_s;
+        todaySection(db, store, now) + newestSection(db, store) + untakenSection(db, store) +
+        downloadsSection(moreDownloads) + u"</body></html>\n"_s;
     return {200, "text/html; charset=utf-8", html.toUtf8(), {}, {}};
 }
 

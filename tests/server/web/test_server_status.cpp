@@ -1,5 +1,6 @@
 #include "server/data/export.h"
 #include "server/data/uploadkinds.h"
+#include "server/data/uploadrows.h"
 #include "server/httpfetch.h"
 #include "server/labels/labelpage.h"
 #include "server/statussite.h"
@@ -129,6 +130,22 @@ private Q_SLOTS:
                              u"매입|127.0.0.1|buy_dt=2026-12-15, com_cd=C001, item_cd=880002"_s,
                              u"매입|127.0.0.1|buy_dt=2026-12-15, com_cd=C001, item_cd=880003"_s,
                              u"출고 (생산전표)|08|sale_dt=2026-12-15, cust_cd=K01, prod_no=P1"_s}));
+
+        // What the office has not taken, by kind; marking the purchases taken clears theirs.
+        const auto untaken = [&](const QString& title) {
+            for (const QStringList& row : TableRows(page(site, network), u"untaken"_s))
+                if (row.value(0) == title)
+                    return row.value(1);
+            return QString();
+        };
+        QCOMPARE(untaken(u"매입"_s), u"3"_s);
+        QCOMPARE(untaken(u"출고 (생산전표)"_s), u"1"_s);
+        QCOMPARE(untaken(u"재고 조사"_s), u"0"_s);
+        QCOMPARE(server::MarkUploadsTaken(site.server().db(), purchases(), 1000, std::nullopt,
+                                          QDateTime::currentDateTime()),
+                 3);
+        QCOMPARE(untaken(u"매입"_s), u"0"_s);
+        QCOMPARE(untaken(u"출고 (생산전표)"_s), u"1"_s);
     }
 
     // On a database several stores share, a store's page names it and shows its uploads only.
