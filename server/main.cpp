@@ -137,13 +137,21 @@ int importMaster(mvpda::Database& db, const mvpda::server::ImportRequest& reques
     return 0;
 }
 
-int writeLabels(mvpda::Database& db, const QString& pdfFile, const QString& store) {
+int writeLabels(mvpda::Database& db, const QString& pdfFile, const QString& store, bool all) {
+    const std::optional<mvpda::server::LabelBatch> batch =
+        mvpda::server::NextLabelBatch(db, store, all);
+    if (!batch)
+        return fail(QStringLiteral("cannot read the barcode print requests"));
     QString error;
     const std::optional<mvpda::server::labels::SheetSummary> sheet =
         mvpda::server::labels::WriteLabelSheet(db, pdfFile, QDateTime::currentDateTime(), error,
-                                               store);
+                                               store, *batch);
     if (!sheet)
         return fail(error);
+    if (!mvpda::server::MarkLabelsPrinted(db, store, *batch, QDateTime::currentDateTime()))
+        return fail(QStringLiteral("the labels were written to %1, but their requests could not "
+                                   "be marked printed")
+                        .arg(pdfFile));
     for (const QString& warning : sheet->warnings)
         logLine(warning);
     logLine(QStringLiteral("shelf labels written to %1: %2 label(s) on %3 page(s)")
@@ -238,7 +246,7 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     if (!options->labelsFile.isEmpty())
-        return writeLabels(db, options->labelsFile, database.store);
+        return writeLabels(db, options->labelsFile, database.store, options->allLabels);
 
     if (options->demo) {
         switch (mvpda::server::LoadDemoData(db, options->demoItems, QDate::currentDate())) {
@@ -273,7 +281,7 @@ int main(int argc, char* argv[]) {
     mvpda::server::PageDatabase pages(database, &logLine);
     // The office's marks and master imports write.
     mvpda::server::PageDatabase pageWrites(database, &logLine,
-                                           mvpda::server::PageDatabase::Access::Writes);
+                                           true);
     // Where the pages write the files they serve: the label sheet and the CSV downloads.
     const QTemporaryDir pageFiles;
     std::unique_ptr<mvpda::server::HttpServer> http;
@@ -282,8 +290,8 @@ int main(int argc, char* argv[]) {
         mvpda::server::AddUpdatePages(router, {options->updatePackage, options->updateVersion});
         mvpda::server::AddApiRoutes(router, {pages, pageWrites, &server});
         if (pageFiles.isValid()) {
-            mvpda::server::labels::AddLabelSheetPage(router, pages, pageFiles.path(), &logLine,
-                                                     database.store);
+            mvpda::server::labels::AddLabelSheetPage(router, pages, pageWrites, pageFiles.path(),
+                                                     &logLine, database.store);
             mvpda::server::AddStatusPages(
                 router, pages, server, pageFiles.path(),
                 {{mvpda::server::labels::LabelSheetPath, QStringLiteral("선반 라벨 (PDF)")}});

@@ -86,6 +86,10 @@ struct CommandLine {
         QStringLiteral("With import: the file's encoding, utf-8 or cp949 (default: told from the "
                        "file)."),
         QStringLiteral("utf-8|cp949")};
+    const QCommandLineOption allOption{
+        QStringLiteral("all"),
+        QStringLiteral("With labels: every request received, also those printed before (default: "
+                       "the requests since the last sheet).")};
     const QCommandLineOption demoOption{
         QStringLiteral("demo"),
         QStringLiteral("Fill an empty database with the demo data set; a database that holds "
@@ -148,12 +152,14 @@ CommandLine::CommandLine() {
                        fromOption,      toOption,       tableOption,          modeOption,
                        dryRunOption,    encodingOption, demoOption,           itemsOption,
                        outOption,       allowOption,    maxConnectionsOption, idleOption,
-                       webPricesOption, httpOption,     updatePackageOption,  updateVersionOption});
+                       webPricesOption, httpOption,     updatePackageOption,  updateVersionOption,
+                       allOption});
     parser.addPositionalArgument(
         QStringLiteral("command"),
         QStringLiteral("export: write every received upload kind as a CSV file into --out and "
-                       "end. labels: write the received barcode print requests as an A4 PDF "
-                       "sheet of shelf labels into --out and end. backup: copy the database "
+                       "end. labels: write the barcode print requests received since the last "
+                       "sheet (--all: every one) as an A4 PDF sheet of shelf labels into --out, "
+                       "mark them printed and end. backup: copy the database "
                        "into the new file --out, also while a server runs on it, and end. "
                        "migrate: copy the store's SQLite database --from into the PostgreSQL "
                        "database --to, under --store; running it again adds nothing. "
@@ -337,6 +343,7 @@ std::optional<ServerOptions> ReadOptions(const QStringList& arguments, QString& 
         }
     } else if (commands == QStringList{QStringLiteral("labels")}) {
         options.labelsFile = parser.value(line.outOption);
+        options.allLabels = parser.isSet(line.allOption);
         if (options.labelsFile.isEmpty()) {
             error = QStringLiteral("labels wants --out FILE.pdf");
             return std::nullopt;

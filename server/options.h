@@ -24,11 +24,12 @@ struct ServerOptions {
     ServerDatabase database; // --db, --store, --masters
     QString databaseFile;    // the SQLite file, when --db names one
     bool demo = false;
-    int demoItems = 0;    // length of the demo item master; 0 for the demo's own items
-    QString exportFolder; // "export": write the received uploads there as CSV and end
-    QString labelsFile;   // "labels": write the received print requests there as a label sheet
-    QString backupFile;   // "backup": copy the database there and end
-    QString migrateFrom;  // "migrate": copy this SQLite file into `database` and end
+    int demoItems = 0;      // length of the demo item master; 0 for the demo's own items
+    QString exportFolder;   // "export": write the received uploads there as CSV and end
+    QString labelsFile;     // "labels": write the received print requests there as a label sheet
+    bool allLabels = false; // "labels": every request, not only those since the last sheet
+    QString backupFile;     // "backup": copy the database there and end
+    QString migrateFrom;    // "migrate": copy this SQLite file into `database` and end
     std::optional<ImportRequest> import; // "import": a master from an office's file, and end
     std::optional<AccessList> allowed;   // no value: the default ranges of the listen address
     int maxConnections = 64;

@@ -6,6 +6,7 @@
 #include "uploadkinds.h"
 
 #include <QSqlError>
+#include <QSqlRecord>
 #include <QTimeZone>
 
 namespace mvpda::server {
@@ -14,11 +15,29 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-// The distinct codes a store requested, oldest request first; the store is bound.
+const QString PrintsTable = u"label_prints"_s;
+const QString PrintedColumn = u"printed_seq"_s;
+const QString PrintedAtColumn = u"printed_at"_s;
+
+// The distinct codes of a store's batch of requests, oldest request first; the store and the
+// batch's bounds are bound (requestedValues()). A request stored before the server numbered its
+// rows belongs to every batch.
 QString requestedCodes(const Database& db) {
     return u"with requested as (select trim(item_cd) as code, min(%1) as first "
            u"from up_tt_barprint where %2 = ? and trim(coalesce(item_cd, '')) <> '' "
-           u"group by trim(item_cd)) "_s.arg(sql::Dialect::Of(db).rowOrder(), StoreKeyColumn);
+           u"and (%3 is null or (%3 > ? and %3 <= ?)) group by trim(item_cd)) "_s.arg(
+               sql::Dialect::Of(db).rowOrder(), StoreKeyColumn, UploadSeqColumn);
+}
+
+QVariantList requestedValues(const QString& store, const LabelBatch& batch) {
+    return {NotNull(store), batch.after, batch.through};
+}
+
+std::optional<qint64> number(Database& db, const QString& statement, const QVariantList& values) {
+    const auto rows = db.SelectRecords(statement, values);
+    if (!rows || rows->isEmpty())
+        return std::nullopt;
+    return rows->first().value(0).toLongLong();
 }
 
 std::optional<QTime> timeOfDay(const QString& text, const QTime& ifEmpty) {
@@ -50,23 +69,52 @@ std::optional<LabelPromotion> CurrentPromotion(const QString& fromDate, const QS
     return LabelPromotion{price, from, to};
 }
 
-std::optional<qint64> CountLabelRequests(Database& db, const QString& store) {
-    const auto rows = db.SelectRecords(requestedCodes(db) + u"select count(*) from requested"_s,
-                                       {NotNull(store)});
-    if (!rows || rows->isEmpty())
-        return std::nullopt;
-    return rows->first().value(0).toLongLong();
+TableSpec LabelPrintsTable() {
+    return {PrintsTable, {StoreKeyColumn, PrintedColumn, PrintedAtColumn}, {StoreKeyColumn}, {}};
 }
 
-bool ReadShelfLabels(Database& db, const QString& store, const QDateTime& now,
-                     const std::function<bool(const ShelfLabel&)>& take) {
+std::optional<LabelBatch> NextLabelBatch(Database& db, const QString& store, bool all) {
+    const std::optional<qint64> printed =
+        all ? std::optional<qint64>(0)
+            : number(db,
+                     u"select coalesce(max(%1), 0) from %2 where %3 = ?"_s.arg(
+                         PrintedColumn, PrintsTable, StoreKeyColumn),
+                     {NotNull(store)});
+    const std::optional<qint64> newest =
+        number(db,
+               u"select coalesce(max(%1), 0) from up_tt_barprint where %2 = ?"_s.arg(
+                   UploadSeqColumn, StoreKeyColumn),
+               {NotNull(store)});
+    if (!printed || !newest)
+        return std::nullopt;
+    return LabelBatch{*printed, *newest};
+}
+
+bool MarkLabelsPrinted(Database& db, const QString& store, const LabelBatch& batch,
+                       const QDateTime& at) {
+    return db.ExecSql(
+        db.QyInsert,
+        u"insert into %1 (%2, %3, %4) values (?, ?, ?) on conflict (%2) do update set %3 = "
+        u"case when excluded.%3 > %1.%3 then excluded.%3 else %1.%3 end, %4 = excluded.%4"_s.arg(
+            PrintsTable, StoreKeyColumn, PrintedColumn, PrintedAtColumn),
+        {NotNull(store), batch.through, at.toString(u"yyyy-MM-dd hh:mm:ss"_s)});
+}
+
+std::optional<qint64> CountLabelRequests(Database& db, const QString& store,
+                                         const LabelBatch& batch) {
+    return number(db, requestedCodes(db) + u"select count(*) from requested"_s,
+                  requestedValues(store, batch));
+}
+
+bool ReadShelfLabels(Database& db, const QString& store, const LabelBatch& batch,
+                     const QDateTime& now, const std::function<bool(const ShelfLabel&)>& take) {
     const QString select =
         requestedCodes(db) +
         u"select r.code, i.item_cd, i.item_nm, i.unit_cd, i.volume, i.sale_pp, p.ev_f_date, "
         u"p.ev_f_time, p.ev_t_date, p.ev_t_time, p.ev_sale_pp from requested r "
         u"left join mm_items i on i.item_cd = r.code left join mm_bar p on p.item_cd = r.code "
         u"order by r.first"_s;
-    if (!db.OpenQuery(db.QySelect, select, {NotNull(store)}))
+    if (!db.OpenQuery(db.QySelect, select, requestedValues(store, batch)))
         return false;
     QSqlQuery& query = db.QySelect;
     bool complete = true;

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "tables.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
 
 #include <functional>
+#include <limits>
 #include <optional>
 
 namespace mvpda {
@@ -40,17 +43,36 @@ std::optional<LabelPromotion> CurrentPromotion(const QString& fromDate, const QS
                                                const QString& toDate, const QString& toTime,
                                                const QVariant& salePrice, const QDateTime& now);
 
-// The number of distinct item codes among the received barcode print requests of every
-// terminal; codes are compared without surrounding spaces and empty codes are left out. No
-// value when the table cannot be read.
-std::optional<qint64> CountLabelRequests(Database& db, const QString& store = {});
+// Which of a store's print requests a label sheet takes, by their numbers in the order received
+// (UploadSeqColumn): those after `after` up to `through`, the newest when the batch was taken;
+// requests arriving while the sheet is made wait for the next one. The default batch holds every
+// request.
+struct LabelBatch {
+    qint64 after = 0;
+    qint64 through = std::numeric_limits<qint64>::max();
+};
 
-// One label per distinct requested code, in the order the codes first arrived, with the item
-// master's data and the server's promotion when it is current at `now`. Promotions the
-// terminals uploaded are not used: they are the terminals' proposals, may differ between
-// terminals, and are not what the server answers to a promotion request. Stops when `take`
-// returns false; false when the tables cannot be read or `take` stopped.
-bool ReadShelfLabels(Database& db, const QString& store, const QDateTime& now,
-                     const std::function<bool(const ShelfLabel&)>& take);
+// Where the server remembers, per store, the last print request a sheet was marked printed for.
+TableSpec LabelPrintsTable();
+
+// The requests not printed yet, or with `all` every request received; no value when the tables
+// cannot be read.
+std::optional<LabelBatch> NextLabelBatch(Database& db, const QString& store, bool all);
+
+// Marks the batch's requests printed: the next batch without `all` starts after them.
+bool MarkLabelsPrinted(Database& db, const QString& store, const LabelBatch& batch,
+                       const QDateTime& at);
+
+// The number of distinct item codes among the batch's barcode print requests of every terminal;
+// codes are compared without surrounding spaces and empty codes are left out. No value when the
+// table cannot be read.
+std::optional<qint64> CountLabelRequests(Database& db, const QString& store,
+                                         const LabelBatch& batch);
+
+// One label per distinct requested code of the batch, in the order the codes first arrived, with
+// the item master's data and the server's promotion when it is current at `now`. Stops when
+// `take` returns false; false when the tables cannot be read or `take` stopped.
+bool ReadShelfLabels(Database& db, const QString& store, const LabelBatch& batch,
+                     const QDateTime& now, const std::function<bool(const ShelfLabel&)>& take);
 
 } // namespace mvpda::server

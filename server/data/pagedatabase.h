@@ -14,14 +14,11 @@ class Database;
 namespace mvpda::server {
 
 // The server's database as the web pages read it. Pages are built on threads of their own, each
-// with a connection of its own: opened for its first page, closed as the thread ends. Read-only
-// unless made for the few routes that write (the office's marks and imports). Must outlive the
-// threads that use it.
+// with a read-only connection of its own (one that writes when `writes` is set): opened for its
+// first page, closed as the thread ends. Must outlive the threads that use it.
 class PageDatabase {
 public:
-    enum class Access { ReadOnly, Writes };
-
-    PageDatabase(ServerDatabase target, ServerLog log, Access access = Access::ReadOnly);
+    PageDatabase(ServerDatabase target, ServerLog log, bool writes = false);
     ~PageDatabase();
     PageDatabase(const PageDatabase&) = delete;
     PageDatabase& operator=(const PageDatabase&) = delete;
@@ -33,7 +30,7 @@ public:
 private:
     ServerDatabase target_;
     ServerLog log_;
-    Access access_;
+    bool writes_;
     QThreadStorage<Database*> connections_;
     std::atomic<int> opened_ = 0;
 };

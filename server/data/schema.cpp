@@ -3,6 +3,7 @@
 #include "core/database.h"
 #include "fieldtext.h"
 #include "knownprices.h"
+#include "labelrequests.h"
 #include "statements.h"
 #include "uploadkinds.h"
 #include "uploadlog.h"
@@ -106,7 +107,8 @@ bool CreateServerSchema(Database& db, const ServerDatabase& target) {
         }
     };
     create(MasterTables(), masterSchema);
-    create(StoreUploadTables() + QList<TableSpec>{UploadSequenceTable()}, uploadSchema);
+    create(StoreUploadTables() + QList<TableSpec>{UploadSequenceTable(), LabelPrintsTable()},
+           uploadSchema);
     for (const TableSpec& table : UploadTables())
         for (const QString& statement : CreateUploadSequence(table.name, uploadSchema))
             statements << Statement{statement, {}};

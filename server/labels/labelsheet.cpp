@@ -27,15 +27,17 @@ bool hasKoreanFont() {
 
 std::optional<SheetSummary> WriteLabelSheet(Database& db, const QString& pdfFile,
                                             const QDateTime& now, QString& error,
-                                            const QString& store) {
-    const std::optional<qint64> requested = CountLabelRequests(db, store);
+                                            const QString& store, const LabelBatch& batch) {
+    const std::optional<qint64> requested = CountLabelRequests(db, store, batch);
     if (!requested) {
         error = u"cannot read the barcode print requests"_s;
         return std::nullopt;
     }
     if (*requested == 0) {
-        error = u"no barcode print requests have been received from the terminals; no PDF "
-                u"written"_s;
+        error = batch.after > 0 ? u"no new barcode print requests since the last sheet; no PDF "
+                                  u"written (--all prints every request again)"_s
+                                : u"no barcode print requests have been received from the "
+                                  u"terminals; no PDF written"_s;
         return std::nullopt;
     }
     if (!hasKoreanFont()) {
@@ -65,7 +67,7 @@ std::optional<SheetSummary> WriteLabelSheet(Database& db, const QString& pdfFile
     LabelPainter labels(painter, LabelFontFamily);
     SheetSummary summary;
     bool pageAdded = true;
-    const bool read = ReadShelfLabels(db, store, now, [&](const ShelfLabel& label) {
+    const bool read = ReadShelfLabels(db, store, batch, now, [&](const ShelfLabel& label) {
         const int onPage = int(summary.labels % stock.perPage());
         if (summary.labels > 0 && onPage == 0)
             pageAdded = writer.newPage();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "server/data/labelrequests.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -21,12 +23,13 @@ struct SheetSummary {
     QStringList warnings; // one line for each thing a label could not print
 };
 
-// Writes the barcode print requests the store received as an A4 PDF of shelf labels (LabelStock),
-// one label per distinct item, promotions as they stand at `now`. No value, with the reason in
-// `error` and no file written, when there is no request, the tables cannot be read, the font is
-// missing or the file cannot be written. Needs a QGuiApplication.
+// Writes a batch of the barcode print requests the store received as an A4 PDF of shelf labels
+// (LabelStock), one label per distinct item, promotions as they stand at `now`. No value, with
+// the reason in `error` and no file written, when the batch holds no request, the tables cannot
+// be read, the font is missing or the file cannot be written. Needs a QGuiApplication.
 std::optional<SheetSummary> WriteLabelSheet(Database& db, const QString& pdfFile,
                                             const QDateTime& now, QString& error,
-                                            const QString& store = {});
+                                            const QString& store = {},
+                                            const LabelBatch& batch = {});
 
 } // namespace mvpda::server::labels

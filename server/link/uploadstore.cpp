@@ -59,7 +59,8 @@ QString storeIntoMaster(const AppliedToMaster& applied, const QString& stage) {
 // A stored row that the stage holds with other values is new to the office again: it loses its
 // number and the office's mark, and is numbered anew with the rows added. A row sent again as it
 // was keeps both, so a terminal that sends its day twice does not hand the office its rows
-// twice. A trailing field staged as NULL keeps the stored value (see storeRows()).
+// twice. A trailing field staged as NULL keeps the stored value (see storeRows()). Print
+// requests are new each time they are sent.
 QString forgetChangedRows(const catalogue::Upload& kind, const QString& stage) {
     const QString table = UploadTable(kind).name;
     const TableSpec stageTable = UploadStageTable(kind);
@@ -74,6 +75,9 @@ QString forgetChangedRows(const catalogue::Upload& kind, const QString& stage) {
         else
             changed << differs;
     }
+    // A print request asks for a label now, however often the same code was asked for before.
+    if (kind.table == u"tt_barprint"_s)
+        changed = QStringList{u"true"_s};
     if (changed.isEmpty())
         return {};
     return u"update %1 set %2 = null, %3 = null from %4 s where %5 and (%6)"_s.arg(

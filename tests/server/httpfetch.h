@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QNetworkAccessManager>
+#include <QPair>
 #include <QUrl>
 
 // A page as the server's HTTP port answered it; status 0 when no answer came within 10 s.
@@ -12,3 +14,6 @@ struct Fetched {
 };
 
 Fetched Fetch(QNetworkAccessManager& network, const QUrl& url, bool headOnly = false);
+// Any method, with a body and headers.
+Fetched Send(QNetworkAccessManager& network, const QByteArray& method, const QUrl& url,
+             const QByteArray& body = {}, const QList<QPair<QByteArray, QByteArray>>& headers = {});

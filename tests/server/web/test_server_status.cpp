@@ -276,7 +276,7 @@ private Q_SLOTS:
         QTemporaryDir folder;
         server::HttpRouter pages;
         server::AddStatusPages(pages, db, fixture.server(), folder.path());
-        server::labels::AddLabelSheetPage(pages, db, folder.path(), [](const QString&) {});
+        server::labels::AddLabelSheetPage(pages, db, db, folder.path(), [](const QString&) {});
         // The page as it is, watched.
         std::atomic<bool> started = false;
         std::atomic<bool> built = false;
@@ -311,9 +311,10 @@ private Q_SLOTS:
             log << line;
         };
         server::PageDatabase db(fixture.target(), logLine);
+        server::PageDatabase writes(fixture.target(), logLine, true);
         QTemporaryDir folder;
         server::HttpRouter router;
-        server::labels::AddLabelSheetPage(router, db, folder.path(), logLine);
+        server::labels::AddLabelSheetPage(router, db, writes, folder.path(), logLine);
         server::HttpServer http(
             std::move(router), [](const QString&) {}, server::AccessList());
         QVERIFY(http.listen(QHostAddress::LocalHost, 0));
@@ -326,16 +327,33 @@ private Q_SLOTS:
 
         TerminalClient terminal(fixture.port());
         const catalogue::Upload& prints = catalogue::UploadOf(u"tt_barprint"_s);
-        terminal.send(prints.start, u"1"_s);
-        terminal.sendRow(prints.row, {u"8801043001014"_s});
-        terminal.send(prints.end, prints.end);
-        QTRY_COMPARE_WITH_TIMEOUT(fixture.count(u"up_tt_barprint"_s), 1, 20000);
-        const Fetched sheet = Fetch(network, url);
-        QCOMPARE(sheet.status, 200);
-        QCOMPARE(sheet.contentType, QByteArray("application/pdf"));
-        QVERIFY(sheet.body.startsWith("%PDF"));
+        const auto request = [&] {
+            terminal.send(prints.start, u"1"_s);
+            terminal.sendRow(prints.row, {u"8801043001014"_s});
+            terminal.send(prints.end, prints.end);
+            terminal.framesBeforeProbeAnswer();
+        };
+        request();
+        QCOMPARE(fixture.count(u"up_tt_barprint"_s), 1);
+        // Looking at the sheet changes nothing; printing it marks its requests printed.
+        for (const QByteArray method : {"GET", "GET", "POST"}) {
+            const Fetched sheet = Send(network, method, url);
+            QCOMPARE(sheet.status, 200);
+            QCOMPARE(sheet.contentType, QByteArray("application/pdf"));
+            QVERIFY(sheet.body.startsWith("%PDF"));
+        }
+        const Fetched printed = Fetch(network, url);
+        QCOMPARE(printed.status, 404);
+        QVERIFY2(QString::fromUtf8(printed.body).contains(u"새 바코드 인쇄 요청이 없습니다."_s),
+                 printed.body.constData());
+        QCOMPARE(Fetch(network, QUrl(url.toString() + u"?all=1"_s)).status, 200);
+        // The same code asked for again is a new request.
+        request();
+        QCOMPARE(Send(network, "POST", url).status, 200);
+        QCOMPARE(Send(network, "POST", url).status, 404);
         const QMutexLocker lock(&logMutex);
-        QVERIFY2(log.isEmpty(), qPrintable(log.join(u'\n')));
+        QCOMPARE(log.size(), 2);
+        QVERIFY2(log.first().contains(u"marked printed"_s), qPrintable(log.join(u'\n')));
     }
 };
 
