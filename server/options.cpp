@@ -97,8 +97,9 @@ struct CommandLine {
         QStringLiteral("N")};
     const QCommandLineOption outOption{
         QStringLiteral("out"),
-        QStringLiteral("With export: the folder for the CSV files; with labels: the PDF file; "
-                       "with backup: the copy of the database (a new file)."),
+        QStringLiteral(
+            "With export: the folder for the CSV and Excel files; with labels: the PDF file; "
+            "with backup: the copy of the database (a new file)."),
         QStringLiteral("DIR|FILE")};
     const QCommandLineOption allowOption{
         QStringLiteral("allow"),
@@ -151,7 +152,8 @@ CommandLine::CommandLine() {
                        webPricesOption, httpOption,     updatePackageOption,  updateVersionOption});
     parser.addPositionalArgument(
         QStringLiteral("command"),
-        QStringLiteral("export: write every received upload kind as a CSV file into --out and "
+        QStringLiteral("export: write every received upload kind as a CSV file and an Excel "
+                       "workbook (.xlsx) into --out and "
                        "end. labels: write the received barcode print requests as an A4 PDF "
                        "sheet of shelf labels into --out and end. backup: copy the database "
                        "into the new file --out, also while a server runs on it, and end. "
