@@ -7,10 +7,10 @@
 
 #include <QDate>
 #include <QDir>
-#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlError>
-#include <QTemporaryFile>
 #include <QTime>
 
 #include <xlsxwriter.h>
@@ -234,6 +234,23 @@ private:
     lxw_error error_ = LXW_NO_ERROR;
 };
 
+// A new file beside `file` for the workbook to be written into, a name of its own so that two
+// requests at once never write into one file; created as any new file is, so that the umask
+// decides who may read it. Empty when none can be made.
+QString newPartBeside(const QString& file) {
+    constexpr QFile::Permissions anyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                          QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        QFile part(u"%1.%2.part"_s.arg(file).arg(QRandomGenerator::global()->generate(), 8, 16,
+                                                 QChar(u'0')));
+        if (part.open(QIODevice::WriteOnly | QIODevice::NewOnly, anyone))
+            return part.fileName();
+        if (!part.exists())
+            break;
+    }
+    return {};
+}
+
 void logFailure(const XlsxOptions& options, const QString& line) {
     if (options.log)
         options.log(line);
@@ -243,13 +260,11 @@ void logFailure(const XlsxOptions& options, const QString& line) {
 
 bool WriteTableXlsx(Database& db, const TableSpec& table, const QString& file,
                     const XlsxOptions& options, const std::optional<QString>& store) {
-    const QFileInfo target(file);
-    // A name of its own, so that two requests at once never write into one file.
-    QTemporaryFile part(target.absoluteDir().filePath(target.fileName() + u".XXXXXX"_s));
-    if (!part.open())
+    const QString part = newPartBeside(file);
+    if (part.isEmpty())
         return false;
-    part.close();
-    const QByteArray partName = QFile::encodeName(part.fileName());
+    auto removePart = qScopeGuard([&part] { QFile::remove(part); });
+    const QByteArray partName = QFile::encodeName(part);
     QByteArray tempFolder = QFile::encodeName(options.tempFolder);
     lxw_workbook_options bookOptions{.constant_memory = LXW_TRUE,
                                      .tmpdir = tempFolder.isEmpty() ? nullptr : tempFolder.data(),
@@ -273,7 +288,7 @@ bool WriteTableXlsx(Database& db, const TableSpec& table, const QString& file,
     if (!read || !built || closed != LXW_NO_ERROR ||
         std::rename(partName.constData(), QFile::encodeName(file).constData()) != 0)
         return false;
-    part.setAutoRemove(false);
+    removePart.dismiss();
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -423,8 +424,13 @@ private Q_SLOTS:
         QString error;
         QVERIFY2(server::ExportUploads(server.db(), out.path(), error), qPrintable(error));
         QStringList written;
-        for (const server::TableSpec& table : server::UploadTables())
+        for (const server::TableSpec& table : server::UploadTables()) {
             written << table.name + u".csv"_s << table.name + u".xlsx"_s;
+            // Whoever may read the CSV file may read the workbook.
+            const QDir folder(out.path());
+            QCOMPARE(QFileInfo(folder.filePath(written.last())).permissions(),
+                     QFileInfo(folder.filePath(table.name + u".csv"_s)).permissions());
+        }
         written.sort();
         // Nothing else: no file the workbooks were made of is left behind.
         QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), written);
