@@ -83,6 +83,17 @@ std::optional<Moment> momentOf(const QString& text) {
         withTime};
 }
 
+// A text as a cell's XML holds it. The library writes a control character as "_x0001_", which
+// Excel reads back as the character, but leaves such a sequence in the text itself as it is, and
+// would cut the text at a NUL: the text's own "_x" before four hex digits and "_" is written as
+// "_x005F_x", and a NUL as "_x0000_".
+QByteArray cellText(QString text) {
+    static const QRegularExpression escapeLike(u"_(?=x[0-9A-Fa-f]{4}_)"_s);
+    text.replace(escapeLike, u"_x005F_"_s);
+    text.replace(QChar(0), u"_x0000_"_s);
+    return text.toUtf8();
+}
+
 // How wide a text shows: Korean and other wide letters take two places.
 int shownWidth(const QString& text) {
     int width = 0;
@@ -198,7 +209,7 @@ private:
         if (text.size() > options_.cellText)
             text = cut(text, column);
         widen(column, shownWidth(text));
-        check(worksheet_write_string(sheet_, row, col, text.toUtf8().constData(), nullptr));
+        check(worksheet_write_string(sheet_, row, col, cellText(text).constData(), nullptr));
     }
 
     QString cut(const QString& text, int column) const {

@@ -1,6 +1,7 @@
 #include "xlsxbook.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include <unzip.h>
@@ -76,6 +77,19 @@ QList<Style> styles(const QByteArray& xml) {
     return xfs;
 }
 
+// Text as Excel reads it: "_x0001_" is the character U+0001.
+QString unescaped(const QString& text) {
+    static const QRegularExpression escape(u"_x([0-9A-Fa-f]{4})_"_s);
+    QString read;
+    qsizetype from = 0;
+    for (const QRegularExpressionMatch& match : escape.globalMatch(text)) {
+        read += text.mid(from, match.capturedStart() - from) +
+                QChar(match.captured(1).toUShort(nullptr, 16));
+        from = match.capturedEnd();
+    }
+    return read + text.mid(from);
+}
+
 int rowOf(const QString& reference) {
     qsizetype digits = 0;
     while (digits < reference.size() && reference[digits].isLetter())
@@ -102,8 +116,10 @@ XlsxSheet sheet(const QString& name, const QByteArray& xml, const QList<Style>& 
             reference = attributes.value(u"r"_s).toString();
             const Style style = styles.value(attributes.value(u"s"_s).toInt());
             cell = {attributes.value(u"t"_s).toString(), {}, style.format, style.bold};
-        } else if (element == u"v"_s || element == u"t"_s) {
+        } else if (element == u"v"_s) {
             cell.value += reader.readElementText();
+        } else if (element == u"t"_s) {
+            cell.value += unescaped(reader.readElementText());
         } else if (element == u"pane"_s) {
             sheet.frozenAt = attributes.value(u"state"_s) == u"frozen"_s
                                  ? attributes.value(u"topLeftCell"_s).toString()

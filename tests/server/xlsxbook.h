@@ -7,7 +7,7 @@
 // A cell of a workbook as its sheet's XML holds it.
 struct XlsxCell {
     QString type;   // the t attribute: empty for a number, "inlineStr", "s", "str", ...
-    QString value;  // the number, or the text of an inline string
+    QString value;  // the number, or the text of an inline string as Excel reads it
     QString format; // the number format of its style, empty for General
     bool bold = false;
 };

@@ -163,6 +163,14 @@ private Q_SLOTS:
                             << "@SUM(A1)" << text << QVariant(u"@SUM(A1)"_s) << "";
         QTest::newRow("xml") << "com_cd"
                              << "<b>&amp;</b>" << text << QVariant(u"<b>&amp;</b>"_s) << "";
+        QTest::newRow("control character")
+            << "com_cd"
+            << "a\x01b\x1f" << text << QVariant(u"a\x01b\x1f"_s) << "";
+        QTest::newRow("nul") << "com_cd" << u"a"_s + QChar(0) + u"b"_s << text
+                             << QVariant(u"a"_s + QChar(0) + u"b"_s) << "";
+        QTest::newRow("escape-like text")
+            << "com_cd"
+            << "a_x0041_b_X00e9_" << text << QVariant(u"a_x0041_b_X00e9_"_s) << "";
         QTest::newRow("empty") << "com_cd"
                                << ""
                                << "" << QVariant() << "";
@@ -198,6 +206,8 @@ private Q_SLOTS:
         QFETCH(QVariant, value);
         QFETCH(QString, format);
         ServerFixture server;
+        if (stored.contains(QChar(0)) && server.onPostgres())
+            QSKIP("PostgreSQL's text holds no NUL");
         storePurchase(server, {{column, stored}});
         QTemporaryDir folder;
         const XlsxBook book = purchasesWorkbook(server, folder);
