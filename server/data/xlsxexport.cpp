@@ -87,11 +87,11 @@ std::optional<Moment> momentOf(const QString& text) {
 // Excel reads back as the character, but leaves such a sequence in the text itself as it is, and
 // would cut the text at a NUL: the text's own "_x" before four hex digits and "_" is written as
 // "_x005F_x", and a NUL as "_x0000_".
-QByteArray cellText(QString text) {
+QString escaped(QString text) {
     static const QRegularExpression escapeLike(u"_(?=x[0-9A-Fa-f]{4}_)"_s);
     text.replace(escapeLike, u"_x005F_"_s);
     text.replace(QChar(0), u"_x0000_"_s);
-    return text.toUtf8();
+    return text;
 }
 
 // How wide a text shows: Korean and other wide letters take two places.
@@ -206,16 +206,26 @@ private:
         }
         if (text.isEmpty())
             return;
-        if (text.size() > options_.cellText)
-            text = cut(text, column);
+        QString cell = escaped(text);
+        if (cell.size() > options_.cellText)
+            cell = fitted(text, column);
         widen(column, shownWidth(text));
-        check(worksheet_write_string(sheet_, row, col, cellText(text).constData(), nullptr));
+        check(worksheet_write_string(sheet_, row, col, cell.toUtf8().constData(), nullptr));
     }
 
-    QString cut(const QString& text, int column) const {
-        qsizetype length = options_.cellText;
-        if (text[length - 1].isHighSurrogate())
-            --length;
+    // The longest start of the text whose escaped form a cell holds, never half a letter of two
+    // UTF-16 units; said in the log.
+    QString fitted(const QString& text, int column) const {
+        qsizetype length = std::min(text.size(), options_.cellText);
+        QString cell;
+        for (;;) {
+            if (length > 0 && text[length - 1].isHighSurrogate())
+                --length;
+            cell = escaped(text.left(length));
+            if (cell.size() <= options_.cellText)
+                break;
+            length -= cell.size() - options_.cellText;
+        }
         if (options_.log)
             options_.log(u"xlsx %1: a value of %2 in row %3 of sheet %4 has %5 characters; "
                          u"cut to the %6 a cell holds"_s.arg(table_.name, table_.columns[column])
@@ -223,7 +233,7 @@ private:
                              .arg(sheets_)
                              .arg(text.size())
                              .arg(length));
-        return text.left(length);
+        return cell;
     }
 
     void widen(int column, qsizetype width) {

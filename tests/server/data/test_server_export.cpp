@@ -319,6 +319,10 @@ private Q_SLOTS:
         QTest::newRow("past Excel's cell")
             << QString(40000, u'가') << 32767 << QString(32767, u'가');
         QTest::newRow("fits") << QString(32767, u'x') << 32767 << QString(32767, u'x');
+        // Each of its 4,681 escapes is written six characters longer ("_x005F_x0041_"): the text
+        // is cut to what then fits.
+        const QString escapes = u"_x0041_"_s.repeated(5000);
+        QTest::newRow("escapes past Excel's cell") << escapes << 32767 << escapes.left(4681);
         // A letter of two UTF-16 units is not cut in half.
         QTest::newRow("at a letter of two units") << u"abcd😀e"_s << 5 << u"abcd"_s;
     }
