@@ -240,7 +240,7 @@ int main(int argc, char* argv[]) {
             : std::optional<QString>(database.store);
     if (!options->exportFolder.isEmpty()) {
         QString reason;
-        if (!mvpda::server::ExportUploads(db, options->exportFolder, reason, storeRows))
+        if (!mvpda::server::ExportUploads(db, options->exportFolder, reason, storeRows, &logLine))
             return fail(reason);
         logLine(QStringLiteral("uploads written to %1").arg(options->exportFolder));
         return 0;

@@ -101,8 +101,9 @@ struct CommandLine {
         QStringLiteral("N")};
     const QCommandLineOption outOption{
         QStringLiteral("out"),
-        QStringLiteral("With export: the folder for the CSV files; with labels: the PDF file; "
-                       "with backup: the copy of the database (a new file)."),
+        QStringLiteral(
+            "With export: the folder for the CSV and Excel files; with labels: the PDF file; "
+            "with backup: the copy of the database (a new file)."),
         QStringLiteral("DIR|FILE")};
     const QCommandLineOption allowOption{
         QStringLiteral("allow"),
@@ -156,10 +157,11 @@ CommandLine::CommandLine() {
                        allOption});
     parser.addPositionalArgument(
         QStringLiteral("command"),
-        QStringLiteral("export: write every received upload kind as a CSV file into --out and "
-                       "end. labels: write the barcode print requests received since the last "
-                       "sheet (--all: every one) as an A4 PDF sheet of shelf labels into --out, "
-                       "mark them printed and end. backup: copy the database "
+        QStringLiteral("export: write every received upload kind as a CSV file and an Excel "
+                       "workbook (.xlsx) into --out and end. labels: write the barcode print "
+                       "requests received since the last sheet (--all: every one) as an A4 PDF "
+                       "sheet of shelf labels into --out, mark them printed and end. backup: copy "
+                       "the database "
                        "into the new file --out, also while a server runs on it, and end. "
                        "migrate: copy the store's SQLite database --from into the PostgreSQL "
                        "database --to, under --store; running it again adds nothing. "

@@ -4,6 +4,7 @@
 #include "fieldtext.h"
 #include "statements.h"
 #include "uploadkinds.h"
+#include "xlsxexport.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,15 +43,19 @@ QString csvLine(const QStringList& fields) {
 
 } // namespace
 
-bool WriteTableCsv(Database& db, const TableSpec& table, QIODevice& out,
-                   const std::optional<QString>& store) {
-    const QStringList& columns = table.columns;
-    QString statement = sql::Select(columns, table.name);
+bool SelectExportRows(Database& db, const TableSpec& table, const std::optional<QString>& store) {
+    QString statement = sql::Select(table.columns, table.name);
     if (store)
         statement += QStringLiteral(" where %1 = ?").arg(StoreKeyColumn);
     statement += QStringLiteral(" order by ") + sql::Dialect::Of(db).rowOrder();
-    if (!db.OpenQuery(db.QySelect, statement,
-                      store ? QVariantList{NotNull(*store)} : QVariantList{}))
+    return db.OpenQuery(db.QySelect, statement,
+                        store ? QVariantList{NotNull(*store)} : QVariantList{});
+}
+
+bool WriteTableCsv(Database& db, const TableSpec& table, QIODevice& out,
+                   const std::optional<QString>& store) {
+    const QStringList& columns = table.columns;
+    if (!SelectExportRows(db, table, store))
         return false;
     bool written = out.write(csvLine(columns).toUtf8()) >= 0;
     while (written && db.QySelect.next()) {
@@ -64,16 +69,22 @@ bool WriteTableCsv(Database& db, const TableSpec& table, QIODevice& out,
 }
 
 bool ExportUploads(Database& db, const QString& folder, QString& error,
-                   const std::optional<QString>& store) {
+                   const std::optional<QString>& store, const ServerLog& log) {
     if (!QDir().mkpath(folder)) {
         error = QStringLiteral("cannot create %1").arg(folder);
         return false;
     }
-    for (const TableSpec& table : UploadTables()) {
+    for (const catalogue::Upload& kind : catalogue::Uploads()) {
+        const TableSpec table = UploadTable(kind);
         QFile file(QDir(folder).filePath(table.name + QStringLiteral(".csv")));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
             !WriteTableCsv(db, table, file, store) || !file.flush()) {
             error = QStringLiteral("cannot write %1 from %2").arg(file.fileName(), table.name);
+            return false;
+        }
+        const QString workbook = QDir(folder).filePath(table.name + QStringLiteral(".xlsx"));
+        if (!WriteTableXlsx(db, table, workbook, {kind.title, folder, log}, store)) {
+            error = QStringLiteral("cannot write %1 from %2").arg(workbook, table.name);
             return false;
         }
     }

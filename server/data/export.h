@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/base/serverlog.h"
 #include "tables.h"
 
 #include <QString>
@@ -15,12 +16,17 @@ class Database;
 
 namespace mvpda::server {
 
-// Writes every received upload kind as one CSV file (UTF-8, header row) into `folder`, named by
-// the kind's table ("up_tt_buy.csv"). False, with the reason in `error`, when a table cannot be
-// read or a file cannot be written.
+// Writes every received upload kind into `folder` as one CSV file (UTF-8, header row) and as an
+// Excel workbook beside it, named by the kind's table ("up_tt_buy.csv", "up_tt_buy.xlsx"; see
+// WriteTableXlsx, which tells `log` of values cut). False, with the reason in `error`, when a
+// table cannot be read or a file cannot be written.
 // `store` given: only that store's rows.
 bool ExportUploads(Database& db, const QString& folder, QString& error,
-                   const std::optional<QString>& store = std::nullopt);
+                   const std::optional<QString>& store = std::nullopt, const ServerLog& log = {});
+
+// Opens db.QySelect on the table's rows (that store's only when `store` is given) in the order
+// they were stored, its columns in the table's order; false when the table cannot be read.
+bool SelectExportRows(Database& db, const TableSpec& table, const std::optional<QString>& store);
 
 // Writes one table as CSV (UTF-8, header row, rows in the order they were stored) to `out`, a
 // line at a time; false when the table cannot be read or `out` cannot be written.

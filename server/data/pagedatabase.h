@@ -24,6 +24,8 @@ public:
     PageDatabase& operator=(const PageDatabase&) = delete;
 
     const ServerDatabase& target() const { return target_; }
+    // The server's log, for what the pages have to report.
+    const ServerLog& log() const { return log_; }
     // The connection of the calling thread.
     Database& connection();
 

@@ -70,4 +70,8 @@ QString ColumnType(const QString& column) {
     return u"text"_s;
 }
 
+bool ColumnHoldsDate(const QString& column) {
+    return column.endsWith(u"_dt"_s) || column.endsWith(u"_date"_s) || column == ReceivedAtColumn;
+}
+
 } // namespace mvpda::server

@@ -28,4 +28,7 @@ QStringList DataTableColumns(const QString& name);
 // are numbers; sequence numbers (_seq) are whole numbers ("integer"); every other column is text.
 QString ColumnType(const QString& column);
 
+// Dates (_dt, _date) and the moment a row was received are the columns holding dates.
+bool ColumnHoldsDate(const QString& column);
+
 } // namespace mvpda::server

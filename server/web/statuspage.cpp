@@ -5,6 +5,7 @@
 #include "server/data/uploadkinds.h"
 #include "server/data/uploadlog.h"
 #include "server/data/uploadrows.h"
+#include "server/data/xlsxexport.h"
 #include "server/link/server.h"
 
 #include <QDateTime>
@@ -19,6 +20,7 @@ namespace {
 using namespace Qt::StringLiterals;
 
 constexpr int TallyLimit = 200;
+constexpr char XlsxType[] = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
 constexpr int NewestRows = 20;
 constexpr int LeadingFields = 3;
 // Values come from the terminals; a long one is cut so that the page stays small.
@@ -136,6 +138,7 @@ QString downloadsSection(const QList<PageLink>& moreDownloads) {
     for (const catalogue::Upload& kind : catalogue::Uploads()) {
         const TableSpec spec = UploadTable(kind);
         html += link(TableCsvPath(spec), u"%1 (%2.csv)"_s.arg(kind.title, spec.name));
+        html += link(TableXlsxPath(spec), u"%1 (%2.xlsx)"_s.arg(kind.title, spec.name));
     }
     for (const PageLink& more : moreDownloads)
         html += link(more.path, more.caption);
@@ -169,6 +172,13 @@ HttpResponse statusPage(Database& db, const Server& server, const QList<PageLink
     return {200, "text/html; charset=utf-8", html.toUtf8(), {}, {}};
 }
 
+HttpResponse download(const QString& file, const QByteArray& type, const QString& name) {
+    HttpResponse response{200, type, {}, file, {}};
+    response.headers << qMakePair(QByteArray("Content-Disposition"),
+                                  "attachment; filename=\"" + name.toLatin1() + '"');
+    return response;
+}
+
 // Written anew over the file of the last request: a download of that one still reads the file it
 // opened.
 HttpResponse csvFile(Database& db, const TableSpec& spec, const QString& store,
@@ -176,16 +186,24 @@ HttpResponse csvFile(Database& db, const TableSpec& spec, const QString& store,
     QSaveFile csv(file);
     if (!csv.open(QIODevice::WriteOnly) || !WriteTableCsv(db, spec, csv, store) || !csv.commit())
         return HttpErrorResponse(500);
-    HttpResponse response{200, "text/csv; charset=utf-8", {}, file, {}};
-    response.headers << qMakePair(QByteArray("Content-Disposition"),
-                                  "attachment; filename=\"" + spec.name.toLatin1() + ".csv\"");
-    return response;
+    return download(file, "text/csv; charset=utf-8", spec.name + u".csv"_s);
+}
+
+HttpResponse xlsxFile(Database& db, const TableSpec& spec, const QString& store,
+                      const QString& file, const XlsxOptions& options) {
+    if (!WriteTableXlsx(db, spec, file, options, store))
+        return HttpErrorResponse(500);
+    return download(file, XlsxType, spec.name + u".xlsx"_s);
 }
 
 } // namespace
 
 QString TableCsvPath(const TableSpec& table) {
     return u"/export/%1.csv"_s.arg(table.name);
+}
+
+QString TableXlsxPath(const TableSpec& table) {
+    return u"/export/%1.xlsx"_s.arg(table.name);
 }
 
 void AddStatusPages(HttpRouter& router, PageDatabase& pages, const Server& server,
@@ -195,12 +213,20 @@ void AddStatusPages(HttpRouter& router, PageDatabase& pages, const Server& serve
     };
     router.get(StatusPagePath, page);
     router.get(u"/status"_s, page);
-    for (const TableSpec& spec : UploadTables())
+    for (const catalogue::Upload& kind : catalogue::Uploads()) {
+        const TableSpec spec = UploadTable(kind);
+        const QString& store = server.database().store;
         router.get(TableCsvPath(spec),
-                   [&pages, spec, store = server.database().store,
+                   [&pages, spec, store,
                     file = QDir(folder).filePath(spec.name + u".csv"_s)](const HttpRequest&) {
                        return csvFile(pages.connection(), spec, store, file);
                    });
+        router.get(TableXlsxPath(spec),
+                   [&pages, spec, store, file = QDir(folder).filePath(spec.name + u".xlsx"_s),
+                    options = XlsxOptions{kind.title, folder, pages.log()}](const HttpRequest&) {
+                       return xlsxFile(pages.connection(), spec, store, file, options);
+                   });
+    }
 }
 
 } // namespace mvpda::server

@@ -21,10 +21,13 @@ struct PageLink {
 
 // Where an upload kind's table is served as CSV: "/export/up_tt_buy.csv".
 QString TableCsvPath(const TableSpec& table);
+// Where it is served as an Excel workbook: "/export/up_tt_buy.xlsx".
+QString TableXlsxPath(const TableSpec& table);
 
 // The store office's status page at "/" and "/status": the terminals connected now, today's
-// uploads by kind and terminal, the rows stored last, and links to each upload kind as CSV and
-// to `moreDownloads`. The CSV files are served here as well, written on request into `folder`.
+// uploads by kind and terminal, the rows stored last, and links to each upload kind as CSV and as
+// an Excel workbook and to `moreDownloads`. Those files are served here as well, written on
+// request into `folder`.
 // Built from `pages` (it only reads) and the server's connections, which like `folder` must
 // outlive the router.
 void AddStatusPages(HttpRouter& router, PageDatabase& pages, const Server& server,

@@ -10,7 +10,7 @@ Fetched Fetch(QNetworkAccessManager& network, const QUrl& url, bool headOnly) {
         return {};
     Fetched fetched{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
                     reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(),
-                    reply->readAll()};
+                    reply->readAll(), reply->rawHeader("Content-Disposition")};
     reply->deleteLater();
     return fetched;
 }

@@ -11,6 +11,7 @@ struct Fetched {
     int status = 0;
     QByteArray contentType;
     QByteArray body;
+    QByteArray disposition; // Content-Disposition
 };
 
 Fetched Fetch(QNetworkAccessManager& network, const QUrl& url, bool headOnly = false);

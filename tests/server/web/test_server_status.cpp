@@ -5,6 +5,7 @@
 #include "server/labels/labelpage.h"
 #include "server/statussite.h"
 #include "server/web/statuspage.h"
+#include "server/xlsxbook.h"
 
 #include <QDate>
 #include <QFile>
@@ -45,6 +46,17 @@ void storePrintRequests(ServerFixture& server, int rows) {
         u"select '', '127.0.0.1', cast(1000000000000 + i as text), '2026-06-15 09:00:00' from n"_s
             .arg(rows)));
     QCOMPARE(server.count(u"up_tt_barprint"_s), rows);
+}
+
+const QByteArray XlsxType = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
+
+// A workbook the pages served, read back; `kept` holds its file.
+XlsxBook servedWorkbook(const Fetched& fetched, const QTemporaryDir& kept) {
+    QFile file(kept.filePath(u"served.xlsx"_s));
+    if (!file.open(QIODevice::WriteOnly) || file.write(fetched.body) != fetched.body.size())
+        return {u"cannot keep the workbook"_s, {}, 0};
+    file.close();
+    return ReadXlsx(file.fileName());
 }
 
 QString page(StatusSite& site, QNetworkAccessManager& network) {
@@ -173,6 +185,12 @@ private Q_SLOTS:
         const QString csv =
             QString::fromUtf8(Fetch(network, site.url(u"/export/up_tt_buy.csv"_s)).body);
         QVERIFY2(csv.contains(u"880001"_s) && !csv.contains(u"990001"_s), qPrintable(csv));
+        QTemporaryDir kept;
+        const XlsxBook book =
+            servedWorkbook(Fetch(network, site.url(u"/export/up_tt_buy.xlsx"_s)), kept);
+        QVERIFY2(book.problem.isEmpty(), qPrintable(book.problem));
+        QCOMPARE(book.sheets.value(0).rows, 2);
+        QCOMPARE(book.sheets.value(0).cells.value(u"D2"_s).value, u"880001"_s);
     }
 
     void connectedTerminalsAreListedUntilTheyLeave() {
@@ -245,14 +263,55 @@ private Q_SLOTS:
         QVERIFY2(bought.contains(u",\"한우, 등심\",\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\","_s),
                  qPrintable(bought));
         QCOMPARE(Fetch(network, site.url(u"/export/up_unknown.csv"_s)).status, 404);
+        QCOMPARE(Fetch(network, site.url(u"/export/up_unknown.xlsx"_s)).status, 404);
+    }
+
+    void eachKindDownloadsAsAWorkbookAsTheExportWritesIt() {
+        StatusSite site;
+        TerminalClient terminal(site.server().port());
+        QVERIFY(
+            site.upload(terminal, purchases(), {purchase(u"=HYPERLINK(\"http://x\",\"y\")"_s)}));
+        QVERIFY(site.upload(terminal, slipShipments(), {shipment(u"07"_s, u"+1+2"_s)}));
+        QTemporaryDir folder;
+        QString error;
+        QVERIFY2(server::ExportUploads(site.server().db(), folder.path(), error),
+                 qPrintable(error));
+        for (const server::TableSpec& table : server::UploadTables()) {
+            const Fetched served = Fetch(network, site.url(server::TableXlsxPath(table)));
+            QCOMPARE(served.status, 200);
+            QCOMPARE(served.contentType, XlsxType);
+            QCOMPARE(served.disposition,
+                     "attachment; filename=\"" + table.name.toLatin1() + ".xlsx\"");
+            QTemporaryDir kept;
+            const XlsxBook book = servedWorkbook(served, kept);
+            QVERIFY2(book.problem.isEmpty(), qPrintable(book.problem));
+            QCOMPARE(book.formulas, 0);
+            const XlsxBook exported = ReadXlsx(folder.filePath(table.name + u".xlsx"_s));
+            QCOMPARE(book.sheets.size(), exported.sheets.size());
+            QCOMPARE(book.sheets[0].name, exported.sheets[0].name);
+            QCOMPARE(book.sheets[0].cells.keys(), exported.sheets[0].cells.keys());
+            for (auto cell = book.sheets[0].cells.cbegin(); cell != book.sheets[0].cells.cend();
+                 ++cell)
+                QCOMPARE(cell->value, exported.sheets[0].cells.value(cell.key()).value);
+        }
+        QTemporaryDir kept;
+        const XlsxBook bought =
+            servedWorkbook(Fetch(network, site.url(u"/export/up_tt_buy.xlsx"_s)), kept);
+        QCOMPARE(bought.sheets.value(0).name, u"매입"_s);
+        QCOMPARE(bought.sheets.value(0).cells.value(u"D2"_s).value,
+                 u"=HYPERLINK(\"http://x\",\"y\")"_s);
+        QCOMPARE(bought.sheets.value(0).cells.value(u"D2"_s).type, u"inlineStr"_s);
+        QCOMPARE(bought.sheets.value(0).cells.value(u"F2"_s).type, u""_s);
+        QCOMPARE(bought.sheets.value(0).cells.value(u"B2"_s).format, u"yyyy-mm-dd"_s);
     }
 
     void pageLinksEveryDownload() {
         StatusSite site;
         const QString html = page(site, network);
         for (const server::TableSpec& table : server::UploadTables())
-            QVERIFY2(html.contains(u"<a href=\"/export/%1.csv\">"_s.arg(table.name)),
-                     qPrintable(table.name));
+            for (const QString& type : {u"csv"_s, u"xlsx"_s})
+                QVERIFY2(html.contains(u"<a href=\"/export/%1.%2\">"_s.arg(table.name, type)),
+                         qPrintable(table.name + type));
         QVERIFY(html.contains(u"<meta http-equiv=\"refresh\" content=\"10\">"_s));
         const Fetched status = Fetch(network, site.url(u"/status"_s));
         QCOMPARE(status.status, 200);
