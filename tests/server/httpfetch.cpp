@@ -3,10 +3,10 @@
 #include <QNetworkReply>
 #include <QTest>
 
-Fetched Fetch(QNetworkAccessManager& network, const QUrl& url, bool headOnly) {
-    QNetworkRequest request(url);
-    QNetworkReply* reply = headOnly ? network.head(request) : network.get(request);
-    if (!QTest::qWaitFor([&] { return reply->isFinished(); }, 10000))
+namespace {
+
+Fetched answered(QNetworkReply* reply, int timeoutMs) {
+    if (!QTest::qWaitFor([&] { return reply->isFinished(); }, timeoutMs))
         return {};
     Fetched fetched{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
                     reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(),
@@ -15,17 +15,18 @@ Fetched Fetch(QNetworkAccessManager& network, const QUrl& url, bool headOnly) {
     return fetched;
 }
 
+} // namespace
+
+Fetched Fetch(QNetworkAccessManager& network, const QUrl& url, bool headOnly) {
+    const QNetworkRequest request(url);
+    return answered(headOnly ? network.head(request) : network.get(request), 10000);
+}
+
 Fetched Send(QNetworkAccessManager& network, const QByteArray& method, const QUrl& url,
              const QByteArray& body, const QList<QPair<QByteArray, QByteArray>>& headers) {
     QNetworkRequest request(url);
     for (const auto& [name, value] : headers)
         request.setRawHeader(name, value);
-    QNetworkReply* reply = network.sendCustomRequest(request, method, body);
-    if (!QTest::qWaitFor([&] { return reply->isFinished(); }, 20000))
-        return {};
-    Fetched fetched{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
-                    reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(),
-                    reply->readAll()};
-    reply->deleteLater();
-    return fetched;
+    return answered(network.sendCustomRequest(request, method, body), 20000);
 }
+
