@@ -1,6 +1,7 @@
 #include "core/database.h"
 #include "server/base/listener.h"
 #include "server/base/serverlog.h"
+#include "server/data/apitokens.h"
 #include "server/data/backup.h"
 #include "server/data/export.h"
 #include "server/data/migrate.h"
@@ -27,6 +28,7 @@
 #include <memory>
 #include <string>
 
+#include <sodium.h>
 #include <unistd.h>
 
 namespace {
@@ -136,6 +138,59 @@ int importMaster(mvpda::Database& db, const mvpda::server::ImportRequest& reques
     return 0;
 }
 
+int tokenCommand(mvpda::Database& db, const mvpda::server::TokenCommand& command) {
+    using mvpda::server::TokenCommand;
+    const auto console = [](const QString& text) {
+        return mvpda::server::ConsoleText(text).toUtf8();
+    };
+    switch (command.action) {
+    case TokenCommand::Action::Add: {
+        QByteArray token;
+        switch (mvpda::server::AddApiToken(db, command.name, command.readOnly,
+                                           QDateTime::currentDateTime(), token)) {
+        case mvpda::server::ApiTokenAdded::Added:
+            break;
+        case mvpda::server::ApiTokenAdded::BadName:
+            return fail(QStringLiteral("\"%1\" cannot name a token").arg(command.name));
+        case mvpda::server::ApiTokenAdded::NameTaken:
+            return fail(QStringLiteral("a token named \"%1\" exists already").arg(command.name));
+        case mvpda::server::ApiTokenAdded::Failed:
+            return fail(QStringLiteral("cannot store the token"));
+        }
+        // The token alone on stdout, for a script to take; it is not shown again.
+        std::fprintf(stdout, "%s\n", token.constData());
+        std::fprintf(stderr, "token %s added (%s); it is shown this once, keep it safe\n",
+                     console(command.name).constData(),
+                     command.readOnly ? "read-only" : "reads and writes");
+        return 0;
+    }
+    case TokenCommand::Action::List: {
+        const auto tokens = mvpda::server::ApiTokens(db);
+        if (!tokens)
+            return fail(QStringLiteral("cannot read the tokens"));
+        if (tokens->isEmpty())
+            std::fprintf(stdout, "no API tokens\n");
+        for (const mvpda::server::ApiToken& token : *tokens)
+            std::fprintf(
+                stdout, "%s\t%s\tcreated %s\tlast used %s\n", console(token.name).constData(),
+                token.readOnly ? "read-only" : "read-write", console(token.createdAt).constData(),
+                token.lastUsedAt.isEmpty() ? "never" : console(token.lastUsedAt).constData());
+        return 0;
+    }
+    case TokenCommand::Action::Revoke:
+        switch (mvpda::server::RevokeApiToken(db, command.name)) {
+        case mvpda::server::ApiTokenRevoked::Revoked:
+            std::fprintf(stdout, "token %s revoked\n", console(command.name).constData());
+            return 0;
+        case mvpda::server::ApiTokenRevoked::Unknown:
+            return fail(QStringLiteral("no token named \"%1\"").arg(command.name));
+        case mvpda::server::ApiTokenRevoked::Failed:
+            return fail(QStringLiteral("cannot revoke the token"));
+        }
+    }
+    return 1;
+}
+
 int writeLabels(mvpda::Database& db, const QString& pdfFile, const QString& store) {
     QString error;
     const std::optional<mvpda::server::labels::SheetSummary> sheet =
@@ -177,6 +232,8 @@ int main(int argc, char* argv[]) {
         mvpda::server::ReadOptions(QCoreApplication::arguments(), error);
     if (!options)
         return fail(error);
+    if (sodium_init() < 0)
+        return fail(QStringLiteral("cannot start libsodium"));
 
     if (!options->backupFile.isEmpty()) {
         if (!mvpda::server::BackupDatabase(options->databaseFile, options->backupFile, error))
@@ -211,6 +268,8 @@ int main(int argc, char* argv[]) {
         return migrate(options->migrateFrom, db, database.store);
     if (options->import)
         return importMaster(db, *options->import);
+    if (options->token)
+        return tokenCommand(db, *options->token);
     // Uploads that cannot be stored would still be reported as sent on the terminals.
     const bool servesTerminals = options->exportFolder.isEmpty() && options->labelsFile.isEmpty();
     if (servesTerminals && !mvpda::server::CanWrite(db))

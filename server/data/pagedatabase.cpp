@@ -6,8 +6,8 @@ namespace mvpda::server {
 
 using namespace Qt::StringLiterals;
 
-PageDatabase::PageDatabase(ServerDatabase target, ServerLog log)
-    : target_(std::move(target)), log_(std::move(log)) {}
+PageDatabase::PageDatabase(ServerDatabase target, ServerLog log, bool writes)
+    : target_(std::move(target)), log_(std::move(log)), writes_(writes) {}
 
 PageDatabase::~PageDatabase() {
     // The threads that built pages have ended and closed theirs; this one closes its own.
@@ -22,7 +22,7 @@ Database& PageDatabase::connection() {
                                     log(u"web page statement failed: "_s + statement);
                                     return true;
                                 });
-        OpenServerDatabase(*db, target_, u"QSQLITE_OPEN_READONLY"_s);
+        OpenServerDatabase(*db, target_, writes_ ? QString() : u"QSQLITE_OPEN_READONLY"_s);
         connections_.setLocalData(db);
     }
     return *connections_.localData();

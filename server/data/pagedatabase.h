@@ -14,11 +14,11 @@ class Database;
 namespace mvpda::server {
 
 // The server's database as the web pages read it. Pages are built on threads of their own, each
-// with a read-only connection of its own: opened for its first page, closed as the thread ends.
-// Must outlive the threads that use it.
+// with a read-only connection of its own (one that writes when `writes` is set): opened for its
+// first page, closed as the thread ends. Must outlive the threads that use it.
 class PageDatabase {
 public:
-    PageDatabase(ServerDatabase target, ServerLog log);
+    PageDatabase(ServerDatabase target, ServerLog log, bool writes = false);
     ~PageDatabase();
     PageDatabase(const PageDatabase&) = delete;
     PageDatabase& operator=(const PageDatabase&) = delete;
@@ -30,6 +30,7 @@ public:
 private:
     ServerDatabase target_;
     ServerLog log_;
+    bool writes_;
     QThreadStorage<Database*> connections_;
     std::atomic<int> opened_ = 0;
 };

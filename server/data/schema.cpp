@@ -1,5 +1,6 @@
 #include "schema.h"
 
+#include "apitokens.h"
 #include "core/database.h"
 #include "fieldtext.h"
 #include "knownprices.h"
@@ -87,6 +88,8 @@ bool CreateServerSchema(Database& db, const ServerDatabase& target) {
     };
     create(MasterTables(), masterSchema);
     create(StoreUploadTables(), uploadSchema);
+    // The API's tokens belong to the office, not to one store: beside the uploads.
+    statements << Statement{CreateApiTokensTable(uploadSchema), {}};
     Transaction transaction(db);
     for (const Statement& statement : statements)
         if (!transaction.exec(statement.text, statement.values))
