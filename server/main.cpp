@@ -9,6 +9,7 @@
 #include "server/data/schema.h"
 #include "server/demo/demodata.h"
 #include "server/http/httpserver.h"
+#include "server/http/httptls.h"
 #include "server/labels/labelpage.h"
 #include "server/labels/labelsheet.h"
 #include "server/link/server.h"
@@ -314,6 +315,12 @@ int main(int argc, char* argv[]) {
     }
 
     db.close();
+    std::optional<QSslConfiguration> tls;
+    if (options->http && !options->tlsCertificate.isEmpty()) {
+        tls = mvpda::server::ReadTlsFiles(options->tlsCertificate, options->tlsKey, error);
+        if (!tls)
+            return fail(QStringLiteral("--tls-cert, --tls-key: ") + error);
+    }
     mvpda::server::ServerPolicy policy;
     policy.allowed =
         options->allowed.value_or(mvpda::server::DefaultAccessList(options->listen.address));
@@ -329,6 +336,10 @@ int main(int argc, char* argv[]) {
     // The web pages are built on threads of their own, each reading the database through a
     // connection of its own: this thread, which accepts the terminals, never waits for a page.
     mvpda::server::PageDatabase pages(database, &logLine);
+    // The API's tokens are read through the pages' connections; their use is recorded through
+    // connections that may write.
+    mvpda::server::PageDatabase tokenUses(database, &logLine, true);
+    mvpda::server::ApiTokenCheck tokens(pages, tokenUses);
     // Where the pages write the files they serve: the label sheet and the CSV downloads.
     const QTemporaryDir pageFiles;
     std::unique_ptr<mvpda::server::HttpServer> http;
@@ -344,8 +355,19 @@ int main(int argc, char* argv[]) {
         } else {
             logLine(QStringLiteral("cannot make a temporary folder; no status page"));
         }
+        mvpda::server::HttpLimits limits;
+        limits.allowPlainApi = options->allowPlainApi;
         http = std::make_unique<mvpda::server::HttpServer>(std::move(router), &logLine,
-                                                           policy.allowed);
+                                                           policy.allowed, limits);
+        http->setTokenCheck(
+            [&tokens](const QByteArray& token) -> std::optional<mvpda::server::HttpGrant> {
+                const std::optional<mvpda::server::ApiToken> known = tokens(token);
+                if (!known)
+                    return std::nullopt;
+                return mvpda::server::HttpGrant{known->name, known->readOnly};
+            });
+        if (tls)
+            http->setTls(*tls);
         if (!http->listen(options->http->address, options->http->port)) {
             const QString problem = QStringLiteral("cannot open the web pages on %1:%2: %3")
                                         .arg(options->http->address.toString())
@@ -358,6 +380,9 @@ int main(int argc, char* argv[]) {
             http.reset();
         }
     }
+    if (http && options->allowPlainApi)
+        logLine(QStringLiteral("API requests over plain HTTP taken from other machines too "
+                               "(--allow-plain-api): their tokens cross the network readable"));
     if (http)
         logLine(QStringLiteral("web pages on %1 (status page %1%2, update page %3: %4)")
                     .arg(http->url(), mvpda::server::StatusPagePath, mvpda::server::UpdatePagePath,
