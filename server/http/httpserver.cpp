@@ -20,6 +20,24 @@ HttpResponse unauthorized(const QString& message) {
     return response;
 }
 
+// A QSslServer that hands each connection over as its handshake starts, so that one whose
+// handshake never completes is noticed: QSslServer closes some of them without a signal (a
+// client that does not speak TLS at all).
+class TlsListener : public QSslServer {
+public:
+    std::function<void(QSslSocket* socket)> onIncoming;
+
+protected:
+    void incomingConnection(qintptr handle) override {
+        QSslServer::incomingConnection(handle);
+        for (QSslSocket* socket : findChildren<QSslSocket*>(Qt::FindDirectChildrenOnly))
+            if (socket->socketDescriptor() == handle) {
+                onIncoming(socket);
+                return;
+            }
+    }
+};
+
 } // namespace
 
 HttpServer::HttpServer(HttpRouter router, ServerLog log, AccessList allowed, HttpLimits limits,
@@ -45,23 +63,46 @@ void HttpServer::useListener(std::unique_ptr<QTcpServer> listener) {
 }
 
 void HttpServer::setTls(const QSslConfiguration& tls) {
-    auto listener = std::make_unique<QSslServer>();
+    auto listener = std::make_unique<TlsListener>();
     listener->setSslConfiguration(tls);
     // Handshakes go on beside the served connections and end within a head's time.
     listener->setHandshakeTimeout(limits_.headTimeoutMs);
-    connect(listener.get(), &QSslServer::startedEncryptionHandshake, this,
-            [this](QSslSocket* socket) {
-                const QString peer = Unmapped(socket->peerAddress()).toString();
-                auto problem = std::make_shared<QString>(u"no TLS handshake in time"_s);
-                connect(socket, &QSslSocket::encrypted, this, [problem] { problem->clear(); });
-                connect(socket, &QSslSocket::errorOccurred, this, [socket, problem] {
-                    if (!socket->isEncrypted())
+    listener->onIncoming = [this](QSslSocket* socket) {
+        const QString peer = Unmapped(socket->peerAddress()).toString();
+        auto problem = std::make_shared<QString>(u"no TLS handshake"_s);
+        connect(socket, &QSslSocket::encrypted, this, [this, socket, problem] {
+            problem->clear();
+            handshakes_.remove(socket);
+        });
+        connect(socket, &QSslSocket::errorOccurred, this,
+                [socket, problem](QAbstractSocket::SocketError error) {
+                    if (socket->isEncrypted())
+                        return;
+                    if (error != QAbstractSocket::SocketTimeoutError)
                         *problem = u"TLS handshake failed: "_s + socket->errorString();
                 });
-                connect(socket, &QObject::destroyed, this, [this, peer, problem] {
+        handshakes_.insert(socket, problem);
+        // Logged once the server has told why, which it may do after the connection closed.
+        const auto refused = [this, socket, peer, problem] {
+            QMetaObject::invokeMethod(
+                this,
+                [this, socket, peer, problem] {
+                    handshakes_.remove(socket);
                     if (!problem->isEmpty())
-                        refusals_.add(u"http %1 refused: %2"_s.arg(peer, *problem));
-                });
+                        refusals_.add(
+                            u"http %1 refused: %2"_s.arg(peer, std::exchange(*problem, {})));
+                },
+                Qt::QueuedConnection);
+        };
+        connect(socket, &QAbstractSocket::disconnected, this, refused);
+        connect(socket, &QObject::destroyed, this, refused);
+    };
+    connect(listener.get(), &QSslServer::errorOccurred, this,
+            [this](QSslSocket* socket, QAbstractSocket::SocketError error) {
+                // The timeout of the handshake is told here only.
+                if (const auto problem = handshakes_.value(socket);
+                    problem && error == QAbstractSocket::SocketTimeoutError)
+                    *problem = u"no TLS handshake in time"_s;
             });
     useListener(std::move(listener));
     tls_ = true;

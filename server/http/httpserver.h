@@ -9,6 +9,7 @@
 #include "server/base/summarisedlog.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
@@ -87,6 +88,8 @@ private:
     HttpTokenCheck tokenCheck_;
     std::unique_ptr<QTcpServer> listener_;
     bool tls_ = false;
+    // Why each connection in its TLS handshake would be refused, were it to end now.
+    QHash<const QObject*, std::shared_ptr<QString>> handshakes_;
     bool takeQueued_ = false;
     quint64 lastId_ = 0;
     QList<HttpExchange*> open_; // in the order they connected
