@@ -14,6 +14,7 @@ mvpda_packages=(
   fonts-nanum
   libzint-dev poppler-utils zbar-tools
   libxlsxwriter-dev libminizip-dev
+  libsodium-dev
   chromium
   dpkg-dev file systemd desktop-file-utils
   postgresql libqt6sql6-psql

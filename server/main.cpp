@@ -2,6 +2,7 @@
 #include "server/api/apiroutes.h"
 #include "server/base/listener.h"
 #include "server/base/serverlog.h"
+#include "server/data/apitokens.h"
 #include "server/data/backup.h"
 #include "server/data/export.h"
 #include "server/data/migrate.h"
@@ -9,6 +10,7 @@
 #include "server/data/schema.h"
 #include "server/demo/demodata.h"
 #include "server/http/httpserver.h"
+#include "server/http/httptls.h"
 #include "server/labels/labelpage.h"
 #include "server/labels/labelsheet.h"
 #include "server/link/server.h"
@@ -28,6 +30,7 @@
 #include <memory>
 #include <string>
 
+#include <sodium.h>
 #include <unistd.h>
 
 namespace {
@@ -137,6 +140,59 @@ int importMaster(mvpda::Database& db, const mvpda::server::ImportRequest& reques
     return 0;
 }
 
+int tokenCommand(mvpda::Database& db, const mvpda::server::TokenCommand& command) {
+    using mvpda::server::TokenCommand;
+    const auto console = [](const QString& text) {
+        return mvpda::server::ConsoleText(text).toUtf8();
+    };
+    switch (command.action) {
+    case TokenCommand::Action::Add: {
+        QByteArray token;
+        switch (mvpda::server::AddApiToken(db, command.name, command.readOnly,
+                                           QDateTime::currentDateTime(), token)) {
+        case mvpda::server::ApiTokenAdded::Added:
+            break;
+        case mvpda::server::ApiTokenAdded::BadName:
+            return fail(QStringLiteral("\"%1\" cannot name a token").arg(command.name));
+        case mvpda::server::ApiTokenAdded::NameTaken:
+            return fail(QStringLiteral("a token named \"%1\" exists already").arg(command.name));
+        case mvpda::server::ApiTokenAdded::Failed:
+            return fail(QStringLiteral("cannot store the token"));
+        }
+        // The token alone on stdout, for a script to take; it is not shown again.
+        std::fprintf(stdout, "%s\n", token.constData());
+        std::fprintf(stderr, "token %s added (%s); it is shown this once, keep it safe\n",
+                     console(command.name).constData(),
+                     command.readOnly ? "read-only" : "reads and writes");
+        return 0;
+    }
+    case TokenCommand::Action::List: {
+        const auto tokens = mvpda::server::ApiTokens(db);
+        if (!tokens)
+            return fail(QStringLiteral("cannot read the tokens"));
+        if (tokens->isEmpty())
+            std::fprintf(stdout, "no API tokens\n");
+        for (const mvpda::server::ApiToken& token : *tokens)
+            std::fprintf(
+                stdout, "%s\t%s\tcreated %s\tlast used %s\n", console(token.name).constData(),
+                token.readOnly ? "read-only" : "read-write", console(token.createdAt).constData(),
+                token.lastUsedAt.isEmpty() ? "never" : console(token.lastUsedAt).constData());
+        return 0;
+    }
+    case TokenCommand::Action::Revoke:
+        switch (mvpda::server::RevokeApiToken(db, command.name)) {
+        case mvpda::server::ApiTokenRevoked::Revoked:
+            std::fprintf(stdout, "token %s revoked\n", console(command.name).constData());
+            return 0;
+        case mvpda::server::ApiTokenRevoked::Unknown:
+            return fail(QStringLiteral("no token named \"%1\"").arg(command.name));
+        case mvpda::server::ApiTokenRevoked::Failed:
+            return fail(QStringLiteral("cannot revoke the token"));
+        }
+    }
+    return 1;
+}
+
 int writeLabels(mvpda::Database& db, const QString& pdfFile, const QString& store, bool all) {
     const std::optional<mvpda::server::LabelBatch> batch =
         mvpda::server::NextLabelBatch(db, store, all);
@@ -186,6 +242,8 @@ int main(int argc, char* argv[]) {
         mvpda::server::ReadOptions(QCoreApplication::arguments(), error);
     if (!options)
         return fail(error);
+    if (sodium_init() < 0)
+        return fail(QStringLiteral("cannot start libsodium"));
 
     if (!options->backupFile.isEmpty()) {
         if (!mvpda::server::BackupDatabase(options->databaseFile, options->backupFile, error))
@@ -220,6 +278,8 @@ int main(int argc, char* argv[]) {
         return migrate(options->migrateFrom, db, database.store);
     if (options->import)
         return importMaster(db, *options->import);
+    if (options->token)
+        return tokenCommand(db, *options->token);
     // Uploads that cannot be stored would still be reported as sent on the terminals.
     const bool servesTerminals = options->exportFolder.isEmpty() && options->labelsFile.isEmpty();
     if (servesTerminals && !mvpda::server::CanWrite(db))
@@ -264,6 +324,12 @@ int main(int argc, char* argv[]) {
     }
 
     db.close();
+    std::optional<QSslConfiguration> tls;
+    if (options->http && !options->tlsCertificate.isEmpty()) {
+        tls = mvpda::server::ReadTlsFiles(options->tlsCertificate, options->tlsKey, error);
+        if (!tls)
+            return fail(QStringLiteral("--tls-cert, --tls-key: ") + error);
+    }
     mvpda::server::ServerPolicy policy;
     policy.allowed =
         options->allowed.value_or(mvpda::server::DefaultAccessList(options->listen.address));
@@ -279,9 +345,10 @@ int main(int argc, char* argv[]) {
     // The web pages are built on threads of their own, each reading the database through a
     // connection of its own: this thread, which accepts the terminals, never waits for a page.
     mvpda::server::PageDatabase pages(database, &logLine);
-    // The office's marks and master imports write.
-    mvpda::server::PageDatabase pageWrites(database, &logLine,
-                                           true);
+    // The office's marks, its master imports and the use of its tokens are written through
+    // connections of their own.
+    mvpda::server::PageDatabase pageWrites(database, &logLine, true);
+    mvpda::server::ApiTokenCheck tokens(pages, pageWrites);
     // Where the pages write the files they serve: the label sheet and the CSV downloads.
     const QTemporaryDir pageFiles;
     std::unique_ptr<mvpda::server::HttpServer> http;
@@ -298,8 +365,19 @@ int main(int argc, char* argv[]) {
         } else {
             logLine(QStringLiteral("cannot make a temporary folder; no status page"));
         }
+        mvpda::server::HttpLimits limits;
+        limits.allowPlainApi = options->allowPlainApi;
         http = std::make_unique<mvpda::server::HttpServer>(std::move(router), &logLine,
-                                                           policy.allowed);
+                                                           policy.allowed, limits);
+        http->setTokenCheck(
+            [&tokens](const QByteArray& token) -> std::optional<mvpda::server::HttpGrant> {
+                const std::optional<mvpda::server::ApiToken> known = tokens(token);
+                if (!known)
+                    return std::nullopt;
+                return mvpda::server::HttpGrant{known->name, known->readOnly};
+            });
+        if (tls)
+            http->setTls(*tls);
         if (!http->listen(options->http->address, options->http->port)) {
             const QString problem = QStringLiteral("cannot open the web pages on %1:%2: %3")
                                         .arg(options->http->address.toString())
@@ -312,6 +390,9 @@ int main(int argc, char* argv[]) {
             http.reset();
         }
     }
+    if (http && options->allowPlainApi)
+        logLine(QStringLiteral("API requests over plain HTTP taken from other machines too "
+                               "(--allow-plain-api): their tokens cross the network readable"));
     if (http)
         logLine(QStringLiteral("web pages on %1 (status page %1%2, update page %3: %4)")
                     .arg(http->url(), mvpda::server::StatusPagePath, mvpda::server::UpdatePagePath,

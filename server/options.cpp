@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include "server/data/apitokens.h"
 #include "server/demo/demodata.h"
 #include "server/web/updatepage.h"
 
@@ -141,6 +142,22 @@ struct CommandLine {
     const QCommandLineOption updateVersionOption{
         QStringLiteral("update-version"),
         QStringLiteral("With --update-package: the version it holds."), QStringLiteral("VERSION")};
+    const QCommandLineOption tlsCertificateOption{
+        QStringLiteral("tls-cert"),
+        QStringLiteral("With --tls-key: serve the web pages and the API over HTTPS with this "
+                       "certificate (PEM)."),
+        QStringLiteral("FILE")};
+    const QCommandLineOption tlsKeyOption{
+        QStringLiteral("tls-key"),
+        QStringLiteral("With --tls-cert: the certificate's private key (PEM, without a "
+                       "passphrase)."),
+        QStringLiteral("FILE")};
+    const QCommandLineOption allowPlainApiOption{
+        QStringLiteral("allow-plain-api"),
+        QStringLiteral("Take API requests over plain HTTP from other machines too (without it, "
+                       "only from this PC; use HTTPS instead).")};
+    const QCommandLineOption readOnlyOption{
+        QStringLiteral("read-only"), QStringLiteral("With token add: the token may only read.")};
 };
 
 CommandLine::CommandLine() {
@@ -149,11 +166,30 @@ CommandLine::CommandLine() {
                        "look-ups and stores the work they upload."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addOptions({listenOption,    dbOption,       storeOption,          mastersOption,
-                       fromOption,      toOption,       tableOption,          modeOption,
-                       dryRunOption,    encodingOption, demoOption,           itemsOption,
-                       outOption,       allowOption,    maxConnectionsOption, idleOption,
-                       webPricesOption, httpOption,     updatePackageOption,  updateVersionOption,
+    parser.addOptions({listenOption,
+                       dbOption,
+                       storeOption,
+                       mastersOption,
+                       fromOption,
+                       toOption,
+                       tableOption,
+                       modeOption,
+                       dryRunOption,
+                       encodingOption,
+                       demoOption,
+                       itemsOption,
+                       outOption,
+                       allowOption,
+                       maxConnectionsOption,
+                       idleOption,
+                       webPricesOption,
+                       httpOption,
+                       updatePackageOption,
+                       updateVersionOption,
+                       tlsCertificateOption,
+                       tlsKeyOption,
+                       allowPlainApiOption,
+                       readOnlyOption,
                        allOption});
     parser.addPositionalArgument(
         QStringLiteral("command"),
@@ -166,8 +202,10 @@ CommandLine::CommandLine() {
                        "migrate: copy the store's SQLite database --from into the PostgreSQL "
                        "database --to, under --store; running it again adds nothing. "
                        "import FILE: put an office's CSV file into the master --table (all "
-                       "rows or none) and end."),
-        QStringLiteral("[export|labels|backup|migrate|import FILE]"));
+                       "rows or none) and end. token add NAME [--read-only]: make an API token, "
+                       "print it once and end; token list: show the tokens; token revoke NAME: "
+                       "remove one."),
+        QStringLiteral("[export|labels|backup|migrate|import FILE|token add|list|revoke [NAME]]"));
 }
 
 bool readDatabaseOptions(const CommandLine& line, ServerOptions& options, QString& error) {
@@ -250,6 +288,44 @@ bool readImportOptions(const CommandLine& line, const QString& file, ServerOptio
         }
     }
     options.import = request;
+    return true;
+}
+
+bool readTokenCommand(const CommandLine& line, const QStringList& commands, ServerOptions& options,
+                      QString& error) {
+    TokenCommand command;
+    const QString action = commands.value(1);
+    command.name = commands.value(2);
+    command.readOnly = line.parser.isSet(line.readOnlyOption);
+    if (action == QStringLiteral("add") && commands.size() == 3) {
+        command.action = TokenCommand::Action::Add;
+        if (!IsApiTokenName(command.name)) {
+            error = QStringLiteral("a token's name is 1 to 64 letters, digits, \"-\", \"_\" or "
+                                   "\".\", not \"%1\"")
+                        .arg(command.name);
+            return false;
+        }
+    } else if (action == QStringLiteral("list") && commands.size() == 2) {
+        command.action = TokenCommand::Action::List;
+    } else if (action == QStringLiteral("revoke") && commands.size() == 3) {
+        command.action = TokenCommand::Action::Revoke;
+    } else {
+        error = QStringLiteral("token wants add NAME [--read-only], list or revoke NAME");
+        return false;
+    }
+    options.token = command;
+    return true;
+}
+
+bool readTlsOptions(const CommandLine& line, ServerOptions& options, QString& error) {
+    const QCommandLineParser& parser = line.parser;
+    options.allowPlainApi = parser.isSet(line.allowPlainApiOption);
+    if (parser.isSet(line.tlsCertificateOption) != parser.isSet(line.tlsKeyOption)) {
+        error = QStringLiteral("--tls-cert and --tls-key go together");
+        return false;
+    }
+    options.tlsCertificate = parser.value(line.tlsCertificateOption);
+    options.tlsKey = parser.value(line.tlsKeyOption);
     return true;
 }
 
@@ -367,6 +443,9 @@ std::optional<ServerOptions> ReadOptions(const QStringList& arguments, QString& 
     } else if (commands.value(0) == QStringLiteral("import")) {
         error = QStringLiteral("import wants one file: import --table TABLE FILE");
         return std::nullopt;
+    } else if (commands.value(0) == QStringLiteral("token")) {
+        if (!readTokenCommand(line, commands, options, error))
+            return std::nullopt;
     } else if (!commands.isEmpty()) {
         error = QStringLiteral("unknown command \"%1\"").arg(commands.join(u' '));
         return std::nullopt;
@@ -405,8 +484,13 @@ std::optional<ServerOptions> ReadOptions(const QStringList& arguments, QString& 
             return std::nullopt;
         }
     }
-    if (!readWebOptions(line, options, error))
+    if (!readWebOptions(line, options, error) || !readTlsOptions(line, options, error))
         return std::nullopt;
+    if (parser.isSet(line.readOnlyOption) &&
+        (!options.token || options.token->action != TokenCommand::Action::Add)) {
+        error = QStringLiteral("--read-only goes with token add");
+        return std::nullopt;
+    }
     return options;
 }
 

@@ -19,6 +19,14 @@ struct ListenAddress {
     quint16 port = 0;
 };
 
+// "token add NAME [--read-only]", "token list", "token revoke NAME": the API's tokens.
+struct TokenCommand {
+    enum class Action { Add, List, Revoke };
+    Action action = Action::List;
+    QString name;
+    bool readOnly = false;
+};
+
 struct ServerOptions {
     ListenAddress listen;
     ServerDatabase database; // --db, --store, --masters
@@ -31,6 +39,7 @@ struct ServerOptions {
     QString backupFile;     // "backup": copy the database there and end
     QString migrateFrom;    // "migrate": copy this SQLite file into `database` and end
     std::optional<ImportRequest> import; // "import": a master from an office's file, and end
+    std::optional<TokenCommand> token;   // "token": the API's tokens, and end
     std::optional<AccessList> allowed;   // no value: the default ranges of the listen address
     int maxConnections = 64;
     int idleTimeoutSeconds = 15 * 60;
@@ -41,6 +50,9 @@ struct ServerOptions {
     bool httpAskedFor = false;
     QString updatePackage; // empty: no update offered
     QString updateVersion;
+    QString tlsCertificate; // both, or neither: the web port serves HTTPS
+    QString tlsKey;
+    bool allowPlainApi = false; // API requests over plain HTTP from other machines
 };
 
 inline constexpr quint16 DefaultHttpPort = codes::web::DefaultPort;
@@ -49,8 +61,8 @@ inline constexpr quint16 DefaultHttpPort = codes::web::DefaultPort;
 std::optional<ListenAddress> ParseListenAddress(const QString& text);
 QString DefaultDatabaseFile();
 
-// The command the arguments name ("export", "labels", "backup", "migrate", "import"), empty for
-// none; read
+// The command the arguments name ("export", "labels", "backup", "migrate", "import", "token"),
+// empty for none; read
 // before the application object exists, since the label sheet needs one that can draw.
 QString CommandOf(const QStringList& arguments);
 

@@ -1,5 +1,6 @@
 #include "schema.h"
 
+#include "apitokens.h"
 #include "core/database.h"
 #include "fieldtext.h"
 #include "knownprices.h"
@@ -112,6 +113,8 @@ bool CreateServerSchema(Database& db, const ServerDatabase& target) {
     for (const TableSpec& table : UploadTables())
         for (const QString& statement : CreateUploadSequence(table.name, uploadSchema))
             statements << Statement{statement, {}};
+    // The API's tokens belong to the office, not to one store: beside the uploads.
+    statements << Statement{CreateApiTokensTable(uploadSchema), {}};
     Transaction transaction(db);
     for (const Statement& statement : statements)
         if (!transaction.exec(statement.text, statement.values))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "server/base/access.h"
+
 #include <QtGlobal>
 
 namespace mvpda::server {
@@ -16,6 +18,15 @@ struct HttpLimits {
     qint64 maxBodyBytes = qint64(64) << 20; // a longer request body gets 413
     int pageThreads = 2;                    // pages built at once
     int logSummaryMs = 60000;               // refusals repeated within this are logged as one line
+    // An address that presents this many unknown API tokens within the window gets 429 for the
+    // rest of it; so many addresses are counted at a time.
+    int maxTokenFailures = 10;
+    int tokenFailureWindowMs = 60000;
+    int maxFailingAddresses = 1024;
+    // Without TLS, API requests are taken from these addresses only, unless allowPlainApi.
+    AccessList plainApiFrom = AccessList({{QHostAddress(QHostAddress::LocalHost), 8},
+                                          {QHostAddress(QHostAddress::LocalHostIPv6), 128}});
+    bool allowPlainApi = false;
 };
 
 } // namespace mvpda::server

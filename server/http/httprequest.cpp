@@ -155,6 +155,15 @@ HttpRequestHead ReadHttpRequestHead(const QByteArray& head) {
     return {std::move(request), 0, {}};
 }
 
+QByteArray BearerToken(const HttpRequest& request) {
+    const QByteArray value = request.header("authorization");
+    const qsizetype space = value.indexOf(' ');
+    if (space <= 0 || value.left(space).toLower() != "bearer")
+        return {};
+    const QByteArray token = value.mid(space + 1).trimmed();
+    return token.contains(' ') ? QByteArray() : token;
+}
+
 bool TakesBody(const QByteArray& method) {
     return method == "POST" || method == "PUT";
 }

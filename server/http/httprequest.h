@@ -52,6 +52,8 @@ qsizetype HttpHeadLength(const QByteArray& received);
 // The request of a head: its method, path, query and headers, and the length of the body that
 // follows (POST and PUT only, which must give it).
 HttpRequestHead ReadHttpRequestHead(const QByteArray& head);
+// The token of "Authorization: Bearer <token>"; empty when there is none.
+QByteArray BearerToken(const HttpRequest& request);
 // Whether requests of the method carry a body.
 bool TakesBody(const QByteArray& method);
 // Whether the request is a POST or PUT that does not give its body's length (Content-Length;

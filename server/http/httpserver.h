@@ -1,5 +1,6 @@
 #pragma once
 
+#include "failedattempts.h"
 #include "httpexchange.h"
 #include "httplimits.h"
 #include "httprouter.h"
@@ -7,22 +8,39 @@
 #include "server/base/serverlog.h"
 #include "server/base/summarisedlog.h"
 
+#include <QElapsedTimer>
+#include <QHash>
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
+#include <QSslConfiguration>
 #include <QTcpServer>
 #include <QThreadPool>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace mvpda::server {
 
-// The server's own HTTP port: GET and HEAD of the router's pages, one request per connection.
-// Connections are served on the event loop of the thread the server lives in, which never waits:
-// pages are built on threads of the server's own, files are sent in pieces as the client reads
-// them. The connections are bounded in all and per address; when all are taken, a new one takes
-// the place of the one that has waited longest for its request head, so that clients which
-// connect and send nothing, or a byte now and then, cannot shut the pages out.
+// Who a presented API token is; no value for a token that is not known. Runs on the threads that
+// build the pages, several at once.
+using HttpTokenCheck = std::function<std::optional<HttpGrant>(const QByteArray& token)>;
+
+// The server's own HTTP port: the router's pages and API, one request per connection, over plain
+// HTTP or TLS. Connections are served on the event loop of the thread the server lives in, which
+// never waits: pages are built on threads of the server's own, request bodies are written to
+// files and files are sent in pieces as the client reads them. The connections are bounded in all
+// and per address; when all are taken, a new one takes the place of the one that has waited
+// longest for its request head, so that clients which connect and send nothing, or a byte now
+// and then, cannot shut the pages out.
+//
+// Routes that want an API token (HttpAccess::Read, Write) are gated: before the body is read, a
+// request over plain HTTP from outside HttpLimits::plainApiFrom is refused (unless
+// allowPlainApi), an address with too many unknown tokens gets 429, a request without
+// "Authorization: Bearer <token>" gets 401; then, on a page thread, the token check says who it
+// is: unknown gets 401 (and counts as a failure of the address), a read-only token gets 403 on a
+// Write route, else the route runs with request.grant set.
 class HttpServer : public QObject {
 public:
     HttpServer(HttpRouter router, ServerLog log, AccessList allowed, HttpLimits limits = {},
@@ -30,35 +48,54 @@ public:
     // Waits for the pages being built.
     ~HttpServer() override;
 
+    // Without a check every token is unknown.
+    void setTokenCheck(HttpTokenCheck check) { tokenCheck_ = std::move(check); }
+    // Serves HTTPS with the configuration's certificate and key; before listen().
+    void setTls(const QSslConfiguration& tls);
+
     // Port 0 takes any free port; port() then tells which. The IPv6 any-address ("::") takes IPv4
     // clients as well.
     bool listen(const QHostAddress& address, quint16 port);
-    QString errorString() const { return listener_.errorString(); }
-    QHostAddress address() const { return listener_.serverAddress(); }
-    quint16 port() const { return listener_.serverPort(); }
-    // "http://HOST:PORT", an IPv6 host in brackets.
+    QString errorString() const { return listener_->errorString(); }
+    QHostAddress address() const { return listener_->serverAddress(); }
+    quint16 port() const { return listener_->serverPort(); }
+    // "http://HOST:PORT" or "https://HOST:PORT", an IPv6 host in brackets.
     QString url() const;
 
 private:
+    // What a page thread made of a request.
+    struct Built {
+        std::optional<HttpResponse> response; // none when the connection ended meanwhile
+        bool unknownToken = false;
+    };
+
+    void useListener(std::unique_ptr<QTcpServer> listener);
     void takePending();
     void admit(QTcpSocket* socket);
     // The connections that hold a place, in all and of one address.
     int served() const;
     int servedFrom(const QHostAddress& peer) const;
     HttpExchange* longestWaitingForHead() const;
+    std::optional<HttpResponse> checkHead(const HttpRequest& request);
     void build(HttpExchange& exchange, const HttpRequest& request);
-    void built(quint64 exchange, const std::optional<HttpResponse>& response);
+    void built(quint64 exchange, const HttpRequest& request, const Built& outcome);
 
     HttpRouter router_;
     ServerLog log_;
     SummarisedLog refusals_;
     AccessList allowed_;
     HttpLimits limits_;
-    QTcpServer listener_;
+    HttpTokenCheck tokenCheck_;
+    std::unique_ptr<QTcpServer> listener_;
+    bool tls_ = false;
+    // Why each connection in its TLS handshake would be refused, were it to end now.
+    QHash<const QObject*, std::shared_ptr<QString>> handshakes_;
     bool takeQueued_ = false;
     quint64 lastId_ = 0;
     QList<HttpExchange*> open_; // in the order they connected
     int building_ = 0;
+    FailedAttempts failures_;
+    QElapsedTimer clock_; // of the failures
     QThreadPool pages_;
 };
 
