@@ -33,7 +33,7 @@ report() {
 }
 trap report EXIT
 
-setup() { source scripts/setup.sh; }
+setup() { source scripts/setup.sh && mvpda_install_node_tools; }
 configure() { cmake --preset "$1" >/dev/null; }
 build() { cmake --build --preset "$1"; }
 run_tests() { ctest --preset "$1"; }

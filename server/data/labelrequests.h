@@ -66,8 +66,8 @@ bool MarkLabelsPrinted(Database& db, const QString& store, const LabelBatch& bat
 // The number of distinct item codes among the batch's barcode print requests of every terminal;
 // codes are compared without surrounding spaces and empty codes are left out. No value when the
 // table cannot be read.
-std::optional<qint64> CountLabelRequests(Database& db, const QString& store,
-                                         const LabelBatch& batch);
+std::optional<qint64> CountLabelRequests(Database& db, const QString& store = {},
+                                         const LabelBatch& batch = {});
 
 // One label per distinct requested code of the batch, in the order the codes first arrived, with
 // the item master's data and the server's promotion when it is current at `now`. Stops when
