@@ -91,7 +91,8 @@ private Q_SLOTS:
         QFile file(server->databaseFile());
         QVERIFY(file.open(QIODevice::ReadWrite));
         const qint64 pageSize = 4096;
-        file.seek(file.size() / 3 / pageSize * pageSize);
+        // The middle of the file lies among the 30,000 items' rows.
+        file.seek(file.size() / 2 / pageSize * pageSize);
         file.write(QByteArray(pageSize, '\xff'));
         file.close();
 
