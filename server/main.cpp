@@ -361,7 +361,12 @@ int main(int argc, char* argv[]) {
                                                      &logLine, database.store);
             mvpda::server::AddStatusPages(
                 router, pages, server, pageFiles.path(),
-                {{mvpda::server::labels::LabelSheetPath, QStringLiteral("선반 라벨 (PDF)")}});
+                {{mvpda::server::labels::LabelSheetPath,
+                  QStringLiteral("선반 라벨: 새 요청 미리 보기 (PDF)")},
+                 {mvpda::server::labels::LabelSheetPath,
+                  QStringLiteral("선반 라벨: 새 요청 인쇄하고 인쇄됨으로 표시 (PDF)"), true},
+                 {mvpda::server::labels::LabelSheetPath + QStringLiteral("?all=1"),
+                  QStringLiteral("선반 라벨: 모든 요청 다시 인쇄 (PDF)")}});
         } else {
             logLine(QStringLiteral("cannot make a temporary folder; no status page"));
         }

@@ -128,9 +128,12 @@ QString untakenSection(Database& db, const QString& store) {
     return html + table(u"untaken"_s, {u"자료"_s, u"행 수"_s}, rows, QString());
 }
 
-QString link(const QString& path, const QString& caption) {
-    return u"<li><a href=\"%1\">%2</a></li>\n"_s.arg(
-        QString::fromLatin1(QUrl::toPercentEncoding(path, "/")), caption.toHtmlEscaped());
+QString link(const QString& path, const QString& caption, bool post = false) {
+    const QString target = QString::fromLatin1(QUrl::toPercentEncoding(path, "/?=&"));
+    if (post)
+        return u"<li><form method=\"post\" action=\"%1\"><button type=\"submit\">%2</button>"
+               u"</form></li>\n"_s.arg(target, caption.toHtmlEscaped());
+    return u"<li><a href=\"%1\">%2</a></li>\n"_s.arg(target, caption.toHtmlEscaped());
 }
 
 QString downloadsSection(const QList<PageLink>& moreDownloads) {
@@ -141,7 +144,7 @@ QString downloadsSection(const QList<PageLink>& moreDownloads) {
         html += link(TableXlsxPath(spec), u"%1 (%2.xlsx)"_s.arg(kind.title, spec.name));
     }
     for (const PageLink& more : moreDownloads)
-        html += link(more.path, more.caption);
+        html += link(more.path, more.caption, more.post);
     return html + u"</ul>\n"_s;
 }
 

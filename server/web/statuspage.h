@@ -15,8 +15,9 @@ inline const QString StatusPagePath = QStringLiteral("/");
 
 // A link of the page's downloads that another part of the program serves.
 struct PageLink {
-    QString path;
+    QString path; // with a query when it needs one
     QString caption;
+    bool post = false; // a button that posts to the path: it changes something
 };
 
 // Where an upload kind's table is served as CSV: "/export/up_tt_buy.csv".

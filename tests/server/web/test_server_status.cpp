@@ -318,6 +318,24 @@ private Q_SLOTS:
         QVERIFY(QString::fromUtf8(status.body).contains(u"접속 중인 단말기"_s));
     }
 
+    // What changes something is a button that posts; a link keeps its query.
+    void moreDownloadsAreLinksOrButtons() {
+        ServerFixture fixture;
+        server::PageDatabase pages(fixture.target(), [](const QString&) {});
+        QTemporaryDir folder;
+        server::HttpRouter router;
+        server::AddStatusPages(router, pages, fixture.server(), folder.path(),
+                               {{u"/labels.pdf?all=1"_s, u"모든 <요청>"_s},
+                                {u"/labels.pdf"_s, u"인쇄 & 표시"_s, true}});
+        const QString html =
+            QString::fromUtf8((*router.find(u"/"_s))(server::HttpRequest{"GET", u"/"_s}).body);
+        QVERIFY2(html.contains(u"<li><a href=\"/labels.pdf?all=1\">모든 &lt;요청&gt;</a></li>"_s),
+                 qPrintable(html));
+        QVERIFY2(html.contains(u"<form method=\"post\" action=\"/labels.pdf\"><button "
+                               u"type=\"submit\">인쇄 &amp; 표시</button></form>"_s),
+                 qPrintable(html));
+    }
+
     // While a big page is built, a terminal that connects is served at once: pages are built
     // off the thread that accepts the terminals.
     void bigPagesDoNotHoldUpTerminals_data() {
