@@ -2,6 +2,8 @@
 
 namespace mvpda::server {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QStringList segmentsOf(const QString& path) {
@@ -31,7 +33,14 @@ const QByteArrayList KnownMethods{"GET", "HEAD", "POST", "PUT", "DELETE"};
 } // namespace
 
 HttpResponse HttpRouter::Match::refusal() const {
-    HttpResponse response = HttpErrorResponse(status);
+    HttpResponse response =
+        !json ? HttpErrorResponse(status)
+        : status == 404
+            ? HttpJsonError(404, "not-found",
+                            u"없는 API 경로입니다. 경로는 /api/v1/openapi.json 에 있습니다."_s)
+        : status == 405
+            ? HttpJsonError(405, "method-not-allowed", u"이 경로는 그 메서드를 받지 않습니다."_s)
+            : HttpJsonError(status, "not-implemented", u"모르는 메서드입니다."_s);
     if (status == 405) {
         QByteArrayList allowed;
         for (const QByteArray& method : methods + QByteArrayList{"HEAD"})
@@ -50,6 +59,7 @@ HttpRouter::Match HttpRouter::match(const QByteArray& method, const QString& pat
     const QByteArray wanted = method == "HEAD" ? QByteArray("GET") : method;
     const QStringList segments = segmentsOf(path);
     Match found;
+    found.json = path.startsWith(u"/api/"_s);
     if (!KnownMethods.contains(method))
         found.status = 501;
     for (const Route& route : routes_) {

@@ -40,7 +40,8 @@ public:
         int status = 404;
         HttpAccess access = HttpAccess::Open;
         QByteArrayList methods; // with 405: the path's methods
-        // The status page of a request without a route.
+        bool json = false;      // the path is the API's (under /api/): refusals are JSON
+        // The status page of a request without a route (JSON for the API's paths).
         HttpResponse refusal() const;
     };
     Match match(const QByteArray& method, const QString& path) const;

@@ -1,5 +1,7 @@
 #include "server/http/httprouter.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 using namespace mvpda::server;
@@ -112,6 +114,36 @@ private Q_SLOTS:
         const HttpResponse response = router.route(HttpRequest{method, path});
         QCOMPARE(response.status, 405);
         QCOMPARE(response.headers, (QList<QPair<QByteArray, QByteArray>>{{"Allow", allow}}));
+    }
+
+    // A program calling the API reads its refusals as JSON; a browser gets a page.
+    void refusalsOfTheApiAreJson_data() {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("error");
+        QTest::newRow("no such route")
+            << QByteArray("GET") << u"/api/v1/nothing"_s << 404 << QByteArray("not-found");
+        QTest::newRow("another method") << QByteArray("GET") << u"/api/v1/masters/mm_items"_s << 405
+                                        << QByteArray("method-not-allowed");
+        QTest::newRow("an unknown method")
+            << QByteArray("BREW") << u"/api/v1/status"_s << 501 << QByteArray("not-implemented");
+        QTest::newRow("a page") << QByteArray("GET") << u"/nothing"_s << 404 << QByteArray();
+    }
+    void refusalsOfTheApiAreJson() {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        QFETCH(QByteArray, error);
+        const HttpResponse response = router.route(HttpRequest{method, path});
+        QCOMPARE(response.status, status);
+        if (error.isEmpty()) {
+            QVERIFY(response.contentType.startsWith("text/"));
+            return;
+        }
+        QCOMPARE(response.contentType, QByteArray("application/json; charset=utf-8"));
+        QCOMPARE(QJsonDocument::fromJson(response.body).object().value(u"error"_s).toString(),
+                 QString::fromLatin1(error));
     }
 };
 
