@@ -13,6 +13,7 @@ mvpda_packages=(
   libsimpleini-dev
   fonts-nanum
   libzint-dev poppler-utils zbar-tools
+  libminizip-dev libxlsxwriter-dev
   chromium
   dpkg-dev file systemd desktop-file-utils
   postgresql libqt6sql6-psql

@@ -86,6 +86,11 @@ struct CommandLine {
         QStringLiteral("With import: the file's encoding, utf-8 or cp949 (default: told from the "
                        "file)."),
         QStringLiteral("utf-8|cp949")};
+    const QCommandLineOption sheetOption{
+        QStringLiteral("sheet"),
+        QStringLiteral("With import of an .xlsx workbook: the sheet to read (default: the "
+                       "first)."),
+        QStringLiteral("NAME")};
     const QCommandLineOption demoOption{
         QStringLiteral("demo"),
         QStringLiteral("Fill an empty database with the demo data set; a database that holds "
@@ -144,11 +149,12 @@ CommandLine::CommandLine() {
                        "look-ups and stores the work they upload."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addOptions({listenOption,    dbOption,       storeOption,          mastersOption,
-                       fromOption,      toOption,       tableOption,          modeOption,
-                       dryRunOption,    encodingOption, demoOption,           itemsOption,
-                       outOption,       allowOption,    maxConnectionsOption, idleOption,
-                       webPricesOption, httpOption,     updatePackageOption,  updateVersionOption});
+    parser.addOptions({listenOption,       dbOption,        storeOption, mastersOption,
+                       fromOption,         toOption,        tableOption, modeOption,
+                       dryRunOption,       encodingOption,  sheetOption, demoOption,
+                       itemsOption,        outOption,       allowOption, maxConnectionsOption,
+                       idleOption,         webPricesOption, httpOption,  updatePackageOption,
+                       updateVersionOption});
     parser.addPositionalArgument(
         QStringLiteral("command"),
         QStringLiteral("export: write every received upload kind as a CSV file into --out and "
@@ -157,8 +163,8 @@ CommandLine::CommandLine() {
                        "into the new file --out, also while a server runs on it, and end. "
                        "migrate: copy the store's SQLite database --from into the PostgreSQL "
                        "database --to, under --store; running it again adds nothing. "
-                       "import FILE: put an office's CSV file into the master --table (all "
-                       "rows or none) and end."),
+                       "import FILE: put an office's CSV file or .xlsx workbook into the master "
+                       "--table (all rows or none) and end."),
         QStringLiteral("[export|labels|backup|migrate|import FILE]"));
 }
 
@@ -241,6 +247,7 @@ bool readImportOptions(const CommandLine& line, const QString& file, ServerOptio
             return false;
         }
     }
+    request.sheet = parser.value(line.sheetOption);
     options.import = request;
     return true;
 }

@@ -57,6 +57,15 @@ CsvReader::CsvReader(QIODevice& device, TextEncoding encoding)
         error_ = u"this system cannot read %1 text"_s.arg(QLatin1StringView(decoderName(encoding)));
 }
 
+QString CsvReader::where(qint64 line, qsizetype field) const {
+    Q_UNUSED(field);
+    return QString::number(line);
+}
+
+qint64 CsvReader::total() const {
+    return device_.size();
+}
+
 bool CsvReader::fill() {
     if (atEnd_ || !error_.isEmpty())
         return false;

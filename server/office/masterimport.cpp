@@ -3,6 +3,7 @@
 #include "core/database.h"
 #include "importcolumns.h"
 #include "server/data/statements.h"
+#include "xlsxreader.h"
 
 #include <QFile>
 #include <QSqlError>
@@ -10,6 +11,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <memory>
 
 namespace mvpda::server {
 
@@ -58,16 +60,17 @@ public:
         : db_(db), request_(request), spec_(spec), result_(result), dialect_(sql::Dialect::Of(db)),
           columns_(ImportColumns(spec)) {}
 
-    bool readHeadings(CsvReader& reader);
+    bool readHeadings(RecordSource& reader);
     bool createStage(Transaction& transaction);
     // False when a statement failed; errors in the file are counted in the result.
-    bool readRows(CsvReader& reader, Transaction& transaction, const ImportProgress& progress);
+    bool readRows(RecordSource& reader, Transaction& transaction, const ImportProgress& progress);
     bool findDuplicateKeys();
     bool count();
     bool store(Transaction& transaction);
 
 private:
-    void addError(qint64 line, const QString& column, const QString& value, const QString& reason);
+    void addError(qint64 line, qsizetype field, const QString& column, const QString& value,
+                  const QString& reason);
     bool flush(Transaction& transaction);
     std::optional<qint64> number(const QString& sql);
     QString keyMatch(const QString& a, const QString& b) const;
@@ -78,7 +81,8 @@ private:
     ImportResult& result_;
     const sql::Dialect dialect_;
     const QList<ImportColumn> columns_;
-    QList<int> fieldOf_; // for each column, the file's field that fills it; -1: none
+    RecordSource* source_ = nullptr; // where the rows come from, for the errors' places
+    QList<int> fieldOf_;             // for each column, the file's field that fills it; -1: none
     qsizetype headings_ = 0;
     QStringList used_;     // the columns the file fills, in the table's order
     QList<int> usedIndex_; // their places in columns_
@@ -88,16 +92,16 @@ private:
     qsizetype rowsPerStatement_ = 1;
 };
 
-void Importer::addError(qint64 line, const QString& column, const QString& value,
+void Importer::addError(qint64 line, qsizetype field, const QString& column, const QString& value,
                         const QString& reason) {
     ++result_.errorCount;
     if (result_.errors.size() < request_.errorLimit)
-        result_.errors << u"%1:%2: %3 \"%4\": %5"_s.arg(request_.file)
-                              .arg(line)
-                              .arg(column, shown(value), reason);
+        result_.errors << u"%1:%2: %3 \"%4\": %5"_s.arg(request_.file, source_->where(line, field),
+                                                        column, shown(value), reason);
 }
 
-bool Importer::readHeadings(CsvReader& reader) {
+bool Importer::readHeadings(RecordSource& reader) {
+    source_ = &reader;
     QStringList headings;
     if (!reader.next(headings)) {
         result_.failure = reader.error().isEmpty()
@@ -105,7 +109,6 @@ bool Importer::readHeadings(CsvReader& reader) {
                               : u"%1: %2"_s.arg(request_.file, reader.error());
         return false;
     }
-    result_.delimiter = reader.delimiter();
     headings_ = headings.size();
     fieldOf_.fill(-1, columns_.size());
     QStringList unknown;
@@ -143,6 +146,10 @@ bool Importer::readHeadings(CsvReader& reader) {
             request_.file, describedAll(missing), spec_.name);
         return false;
     }
+    QList<ImportColumn::Kind> kinds(headings_, ImportColumn::Kind::Text);
+    for (const int index : usedIndex_)
+        kinds[fieldOf_[index]] = columns_[index].kind;
+    reader.setFieldKinds(kinds);
     return true;
 }
 
@@ -173,7 +180,7 @@ bool Importer::flush(Transaction& transaction) {
     return done;
 }
 
-bool Importer::readRows(CsvReader& reader, Transaction& transaction,
+bool Importer::readRows(RecordSource& reader, Transaction& transaction,
                         const ImportProgress& progress) {
     QStringList fields;
     QVariantList row;
@@ -185,7 +192,7 @@ bool Importer::readRows(CsvReader& reader, Transaction& transaction,
         row << line;
         for (qsizetype field = headings_; field < fields.size(); ++field) {
             if (!fields[field].trimmed().isEmpty()) {
-                addError(line, u"%1번째 열"_s.arg(field + 1), fields[field],
+                addError(line, field, u"%1번째 열"_s.arg(field + 1), fields[field],
                          u"제목이 없는 열에 값이 있습니다"_s);
                 rowOk = false;
                 break;
@@ -197,7 +204,7 @@ bool Importer::readRows(CsvReader& reader, Transaction& transaction,
             QString reason;
             const std::optional<QString> value = StoredValue(column, text, reason);
             if (!value) {
-                addError(line, described(column), text, reason);
+                addError(line, fieldOf_[index], described(column), text, reason);
                 rowOk = false;
                 continue;
             }
@@ -208,7 +215,7 @@ bool Importer::readRows(CsvReader& reader, Transaction& transaction,
             continue;
         }
         if (progress && result_.rows % ProgressEveryRows == 0)
-            progress(reader.bytesRead(), -1);
+            progress(reader.done(), reader.total());
         if (result_.errorCount > 0)
             continue; // nothing will be stored; the rest of the file is only checked
         pending_ << row;
@@ -220,7 +227,7 @@ bool Importer::readRows(CsvReader& reader, Transaction& transaction,
         return true;
     }
     if (progress)
-        progress(reader.bytesRead(), -1);
+        progress(reader.done(), reader.total());
     return flush(transaction);
 }
 
@@ -250,14 +257,19 @@ bool Importer::findDuplicateKeys() {
                               u"order by %2"_s.arg(keys, LineColumn, stage_)))
         return false;
     QList<ImportColumn> keyColumns;
-    for (const ImportColumn& column : columns_)
-        if (spec_.key.contains(column.name))
-            keyColumns << column;
+    qsizetype keyField = -1; // the first key column's, where an error points
+    for (qsizetype i = 0; i < columns_.size(); ++i) {
+        if (spec_.key.contains(columns_[i].name)) {
+            keyColumns << columns_[i];
+            if (keyField < 0)
+                keyField = fieldOf_[i];
+        }
+    }
     while (later.next()) {
         QStringList key;
         for (qsizetype i = 0; i < spec_.key.size(); ++i)
             key << later.value(int(i) + 2).toString();
-        addError(later.value(0).toLongLong(), describedAll(keyColumns), key.join(u' '),
+        addError(later.value(0).toLongLong(), keyField, describedAll(keyColumns), key.join(u' '),
                  u"%1번째 줄과 같은 키입니다"_s.arg(later.value(1).toLongLong()));
         ++result_.refused;
     }
@@ -315,6 +327,29 @@ bool Importer::store(Transaction& transaction) {
                                               spec_.key.join(u", "_s)));
 }
 
+enum class FileKind { Csv, Workbook };
+
+// What the file's first bytes say it is, whatever its name; no value, and why in `failure`, for
+// a file that cannot be imported as it is or with the options given.
+std::optional<FileKind> fileKind(QFile& file, const ImportRequest& request, QString& failure) {
+    const QByteArray start = file.peek(8);
+    const bool zip = start.startsWith("PK\x03\x04") || start.startsWith("PK\x05\x06");
+    const bool named = request.file.endsWith(u".xlsx"_s, Qt::CaseInsensitive) ||
+                       request.file.endsWith(u".xlsm"_s, Qt::CaseInsensitive);
+    if (start == "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"_ba)
+        failure = u"%1 is an .xls workbook of an older Excel, or a workbook with a password; "
+                  u"save it as .xlsx without a password, or as CSV"_s.arg(request.file);
+    else if (named && !zip)
+        failure = u"%1 is named as an .xlsx workbook but is not one"_s.arg(request.file);
+    else if (zip && request.encoding)
+        failure = u"%1 is an .xlsx workbook; --encoding is for CSV files"_s.arg(request.file);
+    else if (!zip && !request.sheet.isEmpty())
+        failure = u"%1 is a CSV file; --sheet is for .xlsx workbooks"_s.arg(request.file);
+    else
+        return zip ? FileKind::Workbook : FileKind::Csv;
+    return std::nullopt;
+}
+
 } // namespace
 
 ImportResult ImportMaster(Database& db, const ImportRequest& request,
@@ -339,26 +374,41 @@ ImportResult ImportMaster(Database& db, const ImportRequest& request,
         result.failure = u"cannot open %1: %2"_s.arg(request.file, file.errorString());
         return result;
     }
-    const qint64 total = file.size();
-    if (request.encoding) {
-        result.encoding = *request.encoding;
-    } else {
-        const std::optional<TextEncoding> detected = DetectEncoding(file);
-        if (!detected || !file.seek(0)) {
-            result.failure = u"cannot read %1: %2"_s.arg(request.file, file.errorString());
+    const std::optional<FileKind> kind = fileKind(file, request, result.failure);
+    if (!kind)
+        return result;
+    std::unique_ptr<RecordSource> source;
+    const CsvReader* csv = nullptr;
+    if (*kind == FileKind::Workbook) {
+        file.close();
+        auto workbook = std::make_unique<XlsxReader>(request.file, request.sheet);
+        if (!workbook->isOpen()) {
+            result.failure = u"%1: %2"_s.arg(request.file, workbook->error());
             return result;
         }
-        result.encoding = *detected;
+        result.sheet = workbook->sheet();
+        source = std::move(workbook);
+    } else {
+        if (request.encoding) {
+            result.encoding = *request.encoding;
+        } else {
+            const std::optional<TextEncoding> detected = DetectEncoding(file);
+            if (!detected || !file.seek(0)) {
+                result.failure = u"cannot read %1: %2"_s.arg(request.file, file.errorString());
+                return result;
+            }
+            result.encoding = *detected;
+        }
+        auto reader = std::make_unique<CsvReader>(file, result.encoding);
+        csv = reader.get();
+        source = std::move(reader);
     }
-    const ImportProgress bytesDone = [&progress, total](qint64 done, qint64) {
-        if (progress)
-            progress(done, total);
-    };
 
-    CsvReader reader(file, result.encoding);
     Importer importer(db, request, *spec, result);
-    if (!importer.readHeadings(reader))
+    if (!importer.readHeadings(*source))
         return result;
+    if (csv)
+        result.delimiter = csv->delimiter();
     Transaction transaction(db);
     const auto failed = [&](const QString& what) {
         const QString reason = db.openError();
@@ -368,7 +418,7 @@ ImportResult ImportMaster(Database& db, const ImportRequest& request,
     };
     if (!transaction.isOpen())
         return failed(u"cannot begin a transaction"_s);
-    if (!importer.createStage(transaction) || !importer.readRows(reader, transaction, bytesDone))
+    if (!importer.createStage(transaction) || !importer.readRows(*source, transaction, progress))
         return failed(u"the rows could not be staged"_s);
     if (!result.failure.isEmpty())
         return result;
