@@ -1,5 +1,6 @@
 #include "masterimport.h"
 
+#include "core/bulkinsert.h"
 #include "core/database.h"
 #include "importcolumns.h"
 #include "server/data/statements.h"
@@ -55,15 +56,19 @@ int columnNamed(const QList<ImportColumn>& columns, const QString& heading) {
 
 class Importer {
 public:
+    // `direct`: the rows go straight into the (empty) table on SQLite, not through the stage.
     Importer(Database& db, const ImportRequest& request, const TableSpec& spec,
-             ImportResult& result)
+             ImportResult& result, bool direct)
         : db_(db), request_(request), spec_(spec), result_(result), dialect_(sql::Dialect::Of(db)),
-          columns_(ImportColumns(spec)) {}
+          columns_(ImportColumns(spec)), direct_(direct) {}
 
     bool readHeadings(RecordSource& reader);
-    bool createStage(Transaction& transaction);
+    // The stage, or the insert straight into the table.
+    bool prepare(Transaction& transaction);
     // False when a statement failed; errors in the file are counted in the result.
     bool readRows(RecordSource& reader, Transaction& transaction, const ImportProgress& progress);
+    // The direct way met a key twice: the import must go through the stage to name the lines.
+    bool needsStage() const { return duplicateKey_; }
     bool findDuplicateKeys();
     bool count();
     bool store(Transaction& transaction);
@@ -71,6 +76,7 @@ public:
 private:
     void addError(qint64 line, qsizetype field, const QString& column, const QString& value,
                   const QString& reason);
+    bool add(Transaction& transaction, qint64 line);
     bool flush(Transaction& transaction);
     std::optional<qint64> number(const QString& sql);
     QString keyMatch(const QString& a, const QString& b) const;
@@ -86,7 +92,15 @@ private:
     qsizetype headings_ = 0;
     QStringList used_;     // the columns the file fills, in the table's order
     QList<int> usedIndex_; // their places in columns_
+    const bool direct_;
+    bool duplicateKey_ = false;
     QString stage_;
+    // SQLite: the rows through its C API, one prepared statement; PostgreSQL: many rows a
+    // statement through QtSql.
+    std::unique_ptr<BulkInsert> bulk_;
+    QStringList values_; // the row being read, as stored
+    QString lineText_;
+    QList<QStringView> views_;
     QVariantList pending_;
     qsizetype pendingRows_ = 0;
     qsizetype rowsPerStatement_ = 1;
@@ -153,14 +167,43 @@ bool Importer::readHeadings(RecordSource& reader) {
     return true;
 }
 
-bool Importer::createStage(Transaction& transaction) {
+bool Importer::prepare(Transaction& transaction) {
+    if (direct_) {
+        bulk_ = std::make_unique<BulkInsert>(transaction, spec_.name, used_);
+        return bulk_->isReady();
+    }
     QStringList definitions{LineColumn + u" integer"_s};
     for (const QString& column : used_)
         definitions << column + u' ' + dialect_.columnType(column);
     stage_ = dialect_.temporary(StageTable);
     rowsPerStatement_ = std::max<qsizetype>(1, ValuesPerStatement / (used_.size() + 1));
-    return transaction.exec(
-        u"create temporary table %1 (%2)"_s.arg(StageTable, definitions.join(u", "_s)));
+    if (!transaction.exec(
+            u"create temporary table %1 (%2)"_s.arg(StageTable, definitions.join(u", "_s))))
+        return false;
+    if (!dialect_.isPostgres()) {
+        bulk_ = std::make_unique<BulkInsert>(transaction, stage_, QStringList{LineColumn} + used_);
+        return bulk_->isReady();
+    }
+    return true;
+}
+
+bool Importer::add(Transaction& transaction, qint64 line) {
+    if (bulk_) {
+        views_.clear();
+        if (!direct_) {
+            lineText_.setNum(line);
+            views_ << lineText_;
+        }
+        for (const QString& value : std::as_const(values_))
+            views_ << QStringView(value);
+        if (bulk_->insert(views_, direct_ ? &duplicateKey_ : nullptr))
+            return true;
+        return duplicateKey_;
+    }
+    pending_ << line;
+    for (const QString& value : std::as_const(values_))
+        pending_ << (value.isNull() ? QVariant() : QVariant(value));
+    return ++pendingRows_ < rowsPerStatement_ || flush(transaction);
 }
 
 bool Importer::flush(Transaction& transaction) {
@@ -183,13 +226,11 @@ bool Importer::flush(Transaction& transaction) {
 bool Importer::readRows(RecordSource& reader, Transaction& transaction,
                         const ImportProgress& progress) {
     QStringList fields;
-    QVariantList row;
     while (reader.next(fields)) {
         ++result_.rows;
         const qint64 line = reader.line();
         bool rowOk = true;
-        row.clear();
-        row << line;
+        values_.clear();
         for (qsizetype field = headings_; field < fields.size(); ++field) {
             if (!fields[field].trimmed().isEmpty()) {
                 addError(line, field, u"%1번째 열"_s.arg(field + 1), fields[field],
@@ -208,7 +249,7 @@ bool Importer::readRows(RecordSource& reader, Transaction& transaction,
                 rowOk = false;
                 continue;
             }
-            row << (value->isNull() ? QVariant() : QVariant(*value));
+            values_ << *value;
         }
         if (!rowOk) {
             ++result_.refused;
@@ -218,9 +259,10 @@ bool Importer::readRows(RecordSource& reader, Transaction& transaction,
             progress(reader.done(), reader.total());
         if (result_.errorCount > 0)
             continue; // nothing will be stored; the rest of the file is only checked
-        pending_ << row;
-        if (++pendingRows_ == rowsPerStatement_ && !flush(transaction))
+        if (!add(transaction, line))
             return false;
+        if (duplicateKey_)
+            return true;
     }
     if (!reader.error().isEmpty()) {
         result_.failure = u"%1: %2"_s.arg(request_.file, reader.error());
@@ -228,7 +270,17 @@ bool Importer::readRows(RecordSource& reader, Transaction& transaction,
     }
     if (progress)
         progress(reader.done(), reader.total());
-    return flush(transaction);
+    if (!flush(transaction))
+        return false;
+    if (direct_ || spec_.key.isEmpty() || result_.errorCount > 0)
+        return true;
+    // Built after loading, cheaper than kept while loading: the repeated keys are read in its
+    // order, and the counts look the file's rows up by their key.
+    const QString index = u"mvpda_import_stage_key"_s;
+    const QString keys = spec_.key.join(u", "_s);
+    return transaction.exec(
+        dialect_.isPostgres() ? u"create index %1 on %2 (%3)"_s.arg(index, stage_, keys)
+                              : u"create index temp.%1 on %2 (%3)"_s.arg(index, StageTable, keys));
 }
 
 std::optional<qint64> Importer::number(const QString& sql) {
@@ -248,9 +300,10 @@ QString Importer::keyMatch(const QString& a, const QString& b) const {
 // Every line whose key an earlier line has already, named with that line; read row by row, as
 // a damaged file may hold many.
 bool Importer::findDuplicateKeys() {
-    if (spec_.key.isEmpty())
-        return true;
+    if (spec_.key.isEmpty() || direct_)
+        return true; // the table's own key let no key in twice
     const QString keys = spec_.key.join(u", "_s);
+
     QSqlQuery& later = db_.QySelect;
     if (!db_.OpenQuery(later, u"select %2, first_line, %1 from (select %2, %1, min(%2) over "
                               u"(partition by %1) as first_line from %3) d where %2 > first_line "
@@ -279,6 +332,10 @@ bool Importer::findDuplicateKeys() {
 }
 
 bool Importer::count() {
+    if (direct_) {
+        result_.added = result_.rows; // into an empty table
+        return true;
+    }
     if (spec_.key.isEmpty()) {
         const std::optional<qint64> held = number(sql::Count(spec_.name));
         if (!held)
@@ -317,6 +374,8 @@ bool Importer::count() {
 }
 
 bool Importer::store(Transaction& transaction) {
+    if (direct_)
+        return true; // stored already
     const QString columns = used_.join(u", "_s);
     const QString select = u"select %1 from %2"_s.arg(columns, stage_);
     if (request_.mode == ImportMode::Replace)
@@ -350,25 +409,11 @@ std::optional<FileKind> fileKind(QFile& file, const ImportRequest& request, QStr
     return std::nullopt;
 }
 
-} // namespace
-
-ImportResult ImportMaster(Database& db, const ImportRequest& request,
-                          const ImportProgress& progress) {
+// One reading of the file into the table, straight (`direct`) or through the stage; `staged`
+// tells that the direct way met a key twice and the file must be read again through the stage.
+ImportResult importOnce(Database& db, const ImportRequest& request, const TableSpec& spec,
+                        bool direct, const ImportProgress& progress, bool& staged) {
     ImportResult result;
-    const std::optional<TableSpec> spec = ImportableTable(request.table);
-    if (!spec) {
-        QStringList names;
-        for (const TableSpec& table : ImportableTables())
-            names << table.name;
-        result.failure = u"\"%1\" is not a master the terminals download; one of: %2"_s.arg(
-            shown(request.table), names.join(u", "_s));
-        return result;
-    }
-    if (request.mode == ImportMode::Merge && spec->key.isEmpty()) {
-        result.failure =
-            u"%1 has no key to merge by; import it with --mode replace"_s.arg(spec->name);
-        return result;
-    }
     QFile file(request.file);
     if (!file.open(QIODevice::ReadOnly)) {
         result.failure = u"cannot open %1: %2"_s.arg(request.file, file.errorString());
@@ -404,7 +449,7 @@ ImportResult ImportMaster(Database& db, const ImportRequest& request,
         source = std::move(reader);
     }
 
-    Importer importer(db, request, *spec, result);
+    Importer importer(db, request, spec, result, direct);
     if (!importer.readHeadings(*source))
         return result;
     if (csv)
@@ -418,8 +463,12 @@ ImportResult ImportMaster(Database& db, const ImportRequest& request,
     };
     if (!transaction.isOpen())
         return failed(u"cannot begin a transaction"_s);
-    if (!importer.createStage(transaction) || !importer.readRows(*source, transaction, progress))
+    if (!importer.prepare(transaction) || !importer.readRows(*source, transaction, progress))
         return failed(u"the rows could not be staged"_s);
+    if (importer.needsStage()) {
+        staged = true;
+        return result; // rolled back
+    }
     if (!result.failure.isEmpty())
         return result;
     if (result.errorCount == 0 && !importer.findDuplicateKeys())
@@ -431,11 +480,47 @@ ImportResult ImportMaster(Database& db, const ImportRequest& request,
     if (request.dryRun)
         return result;
     if (!importer.store(transaction) ||
-        !transaction.exec(u"drop table "_s + sql::Dialect::Of(db).temporary(StageTable)))
+        (!direct &&
+         !transaction.exec(u"drop table "_s + sql::Dialect::Of(db).temporary(StageTable))))
         return failed(u"the rows could not be stored"_s);
     if (!transaction.commit())
         return failed(u"the import could not be committed"_s);
     result.stored = true;
+    return result;
+}
+
+bool isEmpty(Database& db, const QString& table) {
+    const std::optional<QList<QSqlRecord>> rows =
+        db.SelectRecords(u"select 1 from %1 limit 1"_s.arg(table));
+    return rows && rows->isEmpty();
+}
+
+} // namespace
+
+ImportResult ImportMaster(Database& db, const ImportRequest& request,
+                          const ImportProgress& progress) {
+    ImportResult result;
+    const std::optional<TableSpec> spec = ImportableTable(request.table);
+    if (!spec) {
+        QStringList names;
+        for (const TableSpec& table : ImportableTables())
+            names << table.name;
+        result.failure = u"\"%1\" is not a master the terminals download; one of: %2"_s.arg(
+            shown(request.table), names.join(u", "_s));
+        return result;
+    }
+    if (request.mode == ImportMode::Merge && spec->key.isEmpty()) {
+        result.failure =
+            u"%1 has no key to merge by; import it with --mode replace"_s.arg(spec->name);
+        return result;
+    }
+    // An empty table on SQLite takes the rows straight through its C API: its key refuses a key
+    // twice, and only then is the file read again through the stage.
+    const bool direct = db.engine() == Engine::Sqlite && isEmpty(db, spec->name);
+    bool staged = false;
+    result = importOnce(db, request, *spec, direct, progress, staged);
+    if (staged)
+        result = importOnce(db, request, *spec, false, progress, staged);
     return result;
 }
 

@@ -31,7 +31,7 @@ BulkInsert::~BulkInsert() {
     sqlite3_finalize(statement_);
 }
 
-bool BulkInsert::insert(const QList<QStringView>& values) {
+bool BulkInsert::insert(const QList<QStringView>& values, bool* duplicateKey) {
     if (!statement_ || !transaction_.isOpen() || values.size() != columnCount_)
         return false;
     qsizetype space = 1;
@@ -52,7 +52,13 @@ bool BulkInsert::insert(const QList<QStringView>& values) {
         out = end;
     }
     const bool done = sqlite3_step(statement_) == SQLITE_DONE;
+    const int reason = sqlite3_extended_errcode(connection_);
     sqlite3_reset(statement_);
+    if (!done && duplicateKey &&
+        (reason == SQLITE_CONSTRAINT_PRIMARYKEY || reason == SQLITE_CONSTRAINT_UNIQUE)) {
+        *duplicateKey = true;
+        return false;
+    }
     if (!done)
         transaction_.db_.fail(
             sql_ + QStringLiteral(" [%1]").arg(QString::fromUtf8(sqlite3_errmsg(connection_))));

@@ -29,8 +29,9 @@ public:
 
     bool isReady() const { return statement_ != nullptr; }
     // One row: values[i] into columns[i]; a null view is stored as NULL, any other as text.
-    // False when the row was refused; the transaction stays open.
-    bool insert(const QList<QStringView>& values);
+    // False when the row was refused; the transaction stays open. With `duplicateKey`, a row
+    // refused because the table holds its key already sets it and is not logged as a failure.
+    bool insert(const QList<QStringView>& values, bool* duplicateKey = nullptr);
 
 private:
     Transaction& transaction_;

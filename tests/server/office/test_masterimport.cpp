@@ -230,6 +230,19 @@ private Q_SLOTS:
         QCOMPARE(fixture.count(u"mm_cust"_s), 0);
     }
 
+    // An empty table takes the rows the fast way until a key comes twice; then the file is read
+    // again to name both lines, and nothing is stored.
+    void aKeyTwiceIntoAnEmptyTable() {
+        ServerFixture fixture;
+        const ImportResult result = import(
+            fixture, "item_cd,item_nm\n8801,a\n8802,b\n8801,c\n8803,d\n"_ba, u"mm_items"_s);
+        QCOMPARE(result.errors,
+                 (QStringList{u"FILE:4: item_cd (상품코드) \"8801\": 2번째 줄과 같은 키입니다"_s}));
+        QCOMPARE((QList<qint64>{result.rows, result.refused}), (QList<qint64>{4, 1}));
+        QVERIFY(!result.stored);
+        QCOMPARE(fixture.count(u"mm_items"_s), 0);
+    }
+
     void errorsPastTheLimitAreCounted() {
         ServerFixture fixture;
         QByteArray bytes = "item_cd,sale_pp\n"_ba;
