@@ -187,7 +187,16 @@ bool CsvReader::next(QStringList& fields) {
             fields << field;
             return true;
         } else {
-            field += c;
+            // The rest of a plain run at once, as far as the buffer holds it.
+            qsizetype end = pos_;
+            while (end < buffer_.size()) {
+                const QChar d = buffer_.at(end);
+                if (d == delimiter_ || d == u'\n' || d == u'\r')
+                    break;
+                ++end;
+            }
+            field += QStringView(buffer_).mid(pos_ - 1, end - pos_ + 1);
+            pos_ = end;
         }
         if (field.size() > MaxFieldLength) {
             error_ = u"a field on line %1 is longer than %2 characters"_s.arg(recordLine_)

@@ -132,6 +132,44 @@ private Q_SLOTS:
         QTest::newRow("number too large") << "mm_items"
                                           << "sale_pp"
                                           << "1000000000000000" << refused;
+        QTest::newRow("fraction only") << "mm_items"
+                                       << "sale_pp"
+                                       << "+.5"
+                                       << ".5";
+        QTest::newRow("grouped with a fraction") << "mm_items"
+                                                 << "sale_pp"
+                                                 << "1,234.50"
+                                                 << "1234.50";
+        QTest::newRow("fifteen digits") << "mm_items"
+                                        << "sale_pp"
+                                        << "999,999,999,999,999"
+                                        << "999999999999999";
+        QTest::newRow("leading zeros") << "mm_items"
+                                       << "sale_pp"
+                                       << "00000000000000001"
+                                       << "00000000000000001";
+        QTest::newRow("fifteen digits rounding to too large") << "mm_items"
+                                                              << "sale_pp"
+                                                              << "999999999999999.99" << refused;
+        QTest::newRow("a group too short") << "mm_items"
+                                           << "sale_pp"
+                                           << "12,345,67" << refused;
+        QTest::newRow("two points") << "mm_items"
+                                    << "sale_pp"
+                                    << "1.5.2" << refused;
+        QTest::newRow("a point alone") << "mm_items"
+                                       << "sale_pp"
+                                       << "-." << refused;
+        QTest::newRow("full-width digits") << "mm_items"
+                                           << "sale_pp"
+                                           << "１２" << refused;
+        QTest::newRow("Hangul, ASCII and a symbol CP949 has") << "mm_items"
+                                                          << "item_nm"
+                                                          << "국산 한우 1++ ※"
+                                                          << "국산 한우 1++ ※";
+        QTest::newRow("a character CP949 lacks") << "mm_items"
+                                                 << "item_nm"
+                                                 << "라면 😀" << refused;
         QTest::newRow("empty number") << "mm_items"
                                       << "sale_pp"
                                       << "" << null;
