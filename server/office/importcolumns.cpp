@@ -142,7 +142,8 @@ std::optional<QString> timeValue(const QString& text, QString& reason) {
 std::optional<QString> textValue(const ImportColumn& column, const QString& text, QString& reason) {
     bool common = true; // ASCII and Hangul syllables only, which CP949 all has
     for (const QChar c : text) {
-        if (IsControlCharacter(c)) {
+        const bool printableAscii = c.unicode() >= 0x20 && c.unicode() < 0x7F;
+        if (!printableAscii && IsControlCharacter(c)) {
             reason = u"제어 문자가 들어 있습니다"_s;
             return std::nullopt;
         }
