@@ -69,11 +69,19 @@ qint64 CsvReader::total() const {
 bool CsvReader::fill() {
     if (atEnd_ || !error_.isEmpty())
         return false;
-    buffer_.remove(0, pos_);
-    pos_ = 0;
-    const QByteArray chunk = device_.read(ChunkSize);
-    if (chunk.isEmpty()) {
-        if (!device_.atEnd()) {
+    // The text not read yet moves to the front of the same memory, and the next piece is decoded
+    // straight behind it: a large file is read without a new buffer for every piece.
+    const qsizetype rest = buffer_.size() - pos_;
+    if (pos_ > 0) {
+        QChar* const text = buffer_.data();
+        std::copy(text + pos_, text + pos_ + rest, text);
+        buffer_.truncate(rest);
+        pos_ = 0;
+    }
+    chunk_.resize(ChunkSize);
+    const qint64 got = device_.read(chunk_.data(), ChunkSize);
+    if (got <= 0) {
+        if (got < 0 || !device_.atEnd()) {
             error_ = u"cannot read the file: %1"_s.arg(device_.errorString());
             return false;
         }
@@ -81,8 +89,11 @@ bool CsvReader::fill() {
         buffer_ += decoder_.decode(QByteArray());
         return pos_ < buffer_.size();
     }
-    bytesRead_ += chunk.size();
-    buffer_ += decoder_.decode(chunk);
+    bytesRead_ += got;
+    buffer_.resize(rest + decoder_.requiredSpace(got));
+    const QChar* const end =
+        decoder_.appendToBuffer(buffer_.data() + rest, QByteArrayView(chunk_.constData(), got));
+    buffer_.truncate(end - buffer_.constData());
     return true;
 }
 

@@ -56,6 +56,7 @@ private:
 
     QIODevice& device_;
     QStringDecoder decoder_;
+    QByteArray chunk_; // the file's last piece
     QString buffer_;
     qsizetype pos_ = 0;
     bool atEnd_ = false;

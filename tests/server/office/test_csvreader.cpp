@@ -71,6 +71,31 @@ private Q_SLOTS:
         QCOMPARE(::records(bytes, TextEncoding::Utf8), expected);
     }
 
+    // A file of many pieces: records, quoted fields and Korean characters of two or three bytes
+    // cross the pieces' edges and come out whole, in both encodings.
+    void recordsAcrossPieces_data() {
+        QTest::addColumn<bool>("utf8");
+        QTest::newRow("UTF-8") << true;
+        QTest::newRow("CP949") << false;
+    }
+    void recordsAcrossPieces() {
+        QFETCH(bool, utf8);
+        QString text;
+        QStringList expected;
+        for (int i = 0; i < 6000; ++i) {
+            const QString name = u"한우 등심 %1호"_s.arg(i);
+            text +=
+                u"%1,\"%2, \"\"1++\"\"\",%3\r\n"_s.arg(8800000000000LL + i).arg(name).arg(i % 7);
+            expected << u"%1:%2|%3, \"1++\"|%4"_s.arg(i + 1)
+                            .arg(8800000000000LL + i)
+                            .arg(name)
+                            .arg(i % 7);
+        }
+        const QByteArray bytes = utf8 ? text.toUtf8() : ToCp949(text);
+        QVERIFY(bytes.size() > 4 * 64 * 1024);
+        QCOMPARE(::records(bytes, utf8 ? TextEncoding::Utf8 : TextEncoding::Cp949), expected);
+    }
+
     void cp949Text() {
         const QByteArray bytes = ToCp949(u"상품코드,상품명\n8801,한우 등심\n"_s);
         QCOMPARE(encodingOf(bytes), std::optional(TextEncoding::Cp949));
@@ -164,9 +189,9 @@ private Q_SLOTS:
                                            << "sale_pp"
                                            << "１２" << refused;
         QTest::newRow("Hangul, ASCII and a symbol CP949 has") << "mm_items"
-                                                          << "item_nm"
-                                                          << "국산 한우 1++ ※"
-                                                          << "국산 한우 1++ ※";
+                                                              << "item_nm"
+                                                              << "국산 한우 1++ ※"
+                                                              << "국산 한우 1++ ※";
         QTest::newRow("a character CP949 lacks") << "mm_items"
                                                  << "item_nm"
                                                  << "라면 😀" << refused;
