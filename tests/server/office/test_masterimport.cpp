@@ -1,5 +1,6 @@
 #include "link/base/cp949.h"
 #include "server/office/masterimport.h"
+#include "server/options.h"
 #include "server/serverfixture.h"
 #include "workbooks.h"
 
@@ -234,8 +235,8 @@ private Q_SLOTS:
     // again to name both lines, and nothing is stored.
     void aKeyTwiceIntoAnEmptyTable() {
         ServerFixture fixture;
-        const ImportResult result = import(
-            fixture, "item_cd,item_nm\n8801,a\n8802,b\n8801,c\n8803,d\n"_ba, u"mm_items"_s);
+        const ImportResult result =
+            import(fixture, "item_cd,item_nm\n8801,a\n8802,b\n8801,c\n8803,d\n"_ba, u"mm_items"_s);
         QCOMPARE(result.errors,
                  (QStringList{u"FILE:4: item_cd (상품코드) \"8801\": 2번째 줄과 같은 키입니다"_s}));
         QCOMPARE((QList<qint64>{result.rows, result.refused}), (QList<qint64>{4, 1}));
@@ -300,7 +301,14 @@ private Q_SLOTS:
         const QString file = dir.filePath(u"단가표.xlsx"_s);
         QVERIFY(writePriceBook(file, {{u"8801000000011"_s, u"신라면 120g"_s, u"990"_s},
                                       {u"8801234500001"_s, u"국내산 한우 불고기"_s, u"32000"_s}}));
-        const ImportResult result = importFile(fixture, file, u"단가표"_s);
+        // As the command line asks for it.
+        QString error;
+        const std::optional<ServerOptions> options =
+            ReadOptions({u"mvpda-server"_s, u"import"_s, u"--table"_s, u"mm_items"_s, u"--sheet"_s,
+                         u"단가표"_s, file},
+                        error);
+        QVERIFY2(options && options->import, qPrintable(error));
+        const ImportResult result = ImportMaster(fixture.db(), *options->import);
         QVERIFY2(result.ok(), qPrintable(result.failure + result.errors.join(u'\n')));
         QVERIFY(result.stored);
         QCOMPARE(result.sheet, u"단가표"_s);
