@@ -28,9 +28,8 @@ void fail(const char* what) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const QString path =
-        QDir::temp().filePath(QStringLiteral("fuzz_xlsx_reader_%1.xlsx")
-                                  .arg(QCoreApplication::applicationPid()));
+    static const QString path = QDir::temp().filePath(
+        QStringLiteral("fuzz_xlsx_reader_%1.xlsx").arg(QCoreApplication::applicationPid()));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         fail("cannot write the input");
