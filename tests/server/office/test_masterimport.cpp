@@ -244,6 +244,21 @@ private Q_SLOTS:
         QCOMPARE(fixture.count(u"mm_items"_s), 0);
     }
 
+    // Straight into an empty table or through the stage, empty values are stored alike: empty
+    // text as empty text, an empty number as NULL.
+    void emptyValuesAreStoredAlike() {
+        ServerFixture fixture;
+        const QByteArray bytes = "item_cd,item_nm,sale_pp\n8801,,\n"_ba;
+        const ImportResult direct = import(fixture, bytes, u"mm_items"_s);
+        QVERIFY2(direct.ok(), qPrintable(direct.failure));
+        const QList<QStringList> expected{{u"8801"_s, u""_s, u"<null>"_s}};
+        QCOMPARE(items(fixture), expected);
+        const ImportResult staged = import(fixture, bytes, u"mm_items"_s);
+        QVERIFY2(staged.ok(), qPrintable(staged.failure));
+        QCOMPARE(staged.unchanged, 1);
+        QCOMPARE(items(fixture), expected);
+    }
+
     void errorsPastTheLimitAreCounted() {
         ServerFixture fixture;
         QByteArray bytes = "item_cd,sale_pp\n"_ba;
