@@ -3,6 +3,7 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <utility>
 
 namespace mvpda::server {
 
@@ -184,8 +185,7 @@ bool CsvReader::next(QStringList& fields) {
                 error_ = u"line %1 has more than %2 fields"_s.arg(recordLine_).arg(MaxRecordFields);
                 return false;
             }
-            fields << field;
-            field.clear();
+            fields << std::exchange(field, QString());
             quoted = false;
         } else if (c == u'\n' || c == u'\r') {
             if (c == u'\r' && peek() == u'\n')
@@ -206,7 +206,11 @@ bool CsvReader::next(QStringList& fields) {
                     break;
                 ++end;
             }
-            field += QStringView(buffer_).mid(pos_ - 1, end - pos_ + 1);
+            const QStringView run = QStringView(buffer_).mid(pos_ - 1, end - pos_ + 1);
+            if (field.isEmpty())
+                field = run.toString(); // one allocation of the run's size
+            else
+                field += run;
             pos_ = end;
         }
         if (field.size() > MaxFieldLength) {
