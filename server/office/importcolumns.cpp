@@ -195,7 +195,8 @@ QList<ImportColumn> ImportColumns(const TableSpec& table) {
 
 std::optional<QString> StoredValue(const ImportColumn& column, const QString& text,
                                    QString& reason) {
-    const QString value = text.trimmed();
+    const bool padded = !text.isEmpty() && (text.front().isSpace() || text.back().isSpace());
+    const QString value = padded ? text.trimmed() : text;
     if (value.isEmpty()) {
         if (column.required) {
             reason = u"비어 있습니다"_s;

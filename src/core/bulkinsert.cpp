@@ -31,6 +31,16 @@ BulkInsert::~BulkInsert() {
     sqlite3_finalize(statement_);
 }
 
+// Codes and numbers are ASCII, copied byte by byte; the converter's call costs more than that.
+char* BulkInsert::appendUtf8(char* out, QStringView value) {
+    for (const QChar c : value)
+        if (c.unicode() >= 0x80)
+            return utf8_.appendToBuffer(out, value);
+    for (const QChar c : value)
+        *out++ = char(c.unicode());
+    return out;
+}
+
 bool BulkInsert::insert(const QList<QStringView>& values, bool* duplicateKey) {
     if (!statement_ || !transaction_.isOpen() || values.size() != columnCount_)
         return false;
@@ -47,7 +57,7 @@ bool BulkInsert::insert(const QList<QStringView>& values, bool* duplicateKey) {
             continue;
         }
         // The texts stay in place until the row is stepped.
-        char* const end = utf8_.appendToBuffer(out, value);
+        char* const end = appendUtf8(out, value);
         sqlite3_bind_text(statement_, i + 1, out, int(end - out), SQLITE_STATIC);
         out = end;
     }

@@ -34,6 +34,9 @@ public:
     bool insert(const QList<QStringView>& values, bool* duplicateKey = nullptr);
 
 private:
+    // `value` as UTF-8 at `out`; the end of what was written.
+    char* appendUtf8(char* out, QStringView value);
+
     Transaction& transaction_;
     QString sql_;
     sqlite3* connection_ = nullptr;
