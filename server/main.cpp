@@ -112,15 +112,18 @@ int importMaster(mvpda::Database& db, const mvpda::server::ImportRequest& reques
         return fail(result.failure);
     for (const QString& error : result.errors)
         std::fprintf(stderr, "%s\n", mvpda::server::ConsoleText(error).toUtf8().constData());
-    const QString read = QStringLiteral("%1: %2 row(s) read from %3 (%4, %5)")
+    const QString from = !result.sheet.isEmpty()
+                             ? QStringLiteral("sheet \"%1\"").arg(result.sheet)
+                             : QStringLiteral("%1, %2").arg(
+                                   result.encoding == TextEncoding::Utf8 ? QStringLiteral("UTF-8")
+                                                                         : QStringLiteral("CP949"),
+                                   result.delimiter == u'\t'  ? QStringLiteral("tab")
+                                   : result.delimiter == u';' ? QStringLiteral("semicolon")
+                                                              : QStringLiteral("comma"));
+    const QString read = QStringLiteral("%1: %2 row(s) read from %3 (%4)")
                              .arg(request.table)
                              .arg(result.rows)
-                             .arg(request.file,
-                                  result.encoding == TextEncoding::Utf8 ? QStringLiteral("UTF-8")
-                                                                        : QStringLiteral("CP949"),
-                                  result.delimiter == u'\t'  ? QStringLiteral("tab")
-                                  : result.delimiter == u';' ? QStringLiteral("semicolon")
-                                                             : QStringLiteral("comma"));
+                             .arg(request.file, mvpda::server::ConsoleText(from));
     if (result.errorCount > 0)
         return fail(QStringLiteral("%1: %2 error(s) on %3 line(s)%4; nothing was stored")
                         .arg(read)

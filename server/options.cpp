@@ -91,6 +91,11 @@ struct CommandLine {
         QStringLiteral("all"),
         QStringLiteral("With labels: every request received, also those printed before (default: "
                        "the requests since the last sheet).")};
+    const QCommandLineOption sheetOption{
+        QStringLiteral("sheet"),
+        QStringLiteral("With import of an .xlsx workbook: the sheet to read (default: the "
+                       "first)."),
+        QStringLiteral("NAME")};
     const QCommandLineOption demoOption{
         QStringLiteral("demo"),
         QStringLiteral("Fill an empty database with the demo data set; a database that holds "
@@ -166,45 +171,34 @@ CommandLine::CommandLine() {
                        "look-ups and stores the work they upload."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addOptions({listenOption,
-                       dbOption,
-                       storeOption,
-                       mastersOption,
-                       fromOption,
-                       toOption,
-                       tableOption,
-                       modeOption,
-                       dryRunOption,
-                       encodingOption,
-                       demoOption,
-                       itemsOption,
-                       outOption,
-                       allowOption,
-                       maxConnectionsOption,
-                       idleOption,
-                       webPricesOption,
-                       httpOption,
-                       updatePackageOption,
-                       updateVersionOption,
-                       tlsCertificateOption,
-                       tlsKeyOption,
-                       allowPlainApiOption,
-                       readOnlyOption,
-                       allOption});
+    parser.addOptions({listenOption,        dbOption,
+                       storeOption,         mastersOption,
+                       fromOption,          toOption,
+                       tableOption,         modeOption,
+                       dryRunOption,        encodingOption,
+                       sheetOption,         demoOption,
+                       itemsOption,         outOption,
+                       allowOption,         maxConnectionsOption,
+                       idleOption,          webPricesOption,
+                       httpOption,          updatePackageOption,
+                       updateVersionOption, tlsCertificateOption,
+                       tlsKeyOption,        allowPlainApiOption,
+                       readOnlyOption,      allOption});
     parser.addPositionalArgument(
         QStringLiteral("command"),
-        QStringLiteral("export: write every received upload kind as a CSV file and an Excel "
-                       "workbook (.xlsx) into --out and end. labels: write the barcode print "
-                       "requests received since the last sheet (--all: every one) as an A4 PDF "
-                       "sheet of shelf labels into --out, mark them printed and end. backup: copy "
-                       "the database "
-                       "into the new file --out, also while a server runs on it, and end. "
-                       "migrate: copy the store's SQLite database --from into the PostgreSQL "
-                       "database --to, under --store; running it again adds nothing. "
-                       "import FILE: put an office's CSV file into the master --table (all "
-                       "rows or none) and end. token add NAME [--read-only]: make an API token, "
-                       "print it once and end; token list: show the tokens; token revoke NAME: "
-                       "remove one."),
+        QStringLiteral(
+            "export: write every received upload kind as a CSV file and an Excel "
+            "workbook (.xlsx) into --out and end. labels: write the barcode print "
+            "requests received since the last sheet (--all: every one) as an A4 PDF "
+            "sheet of shelf labels into --out, mark them printed and end. backup: copy "
+            "the database "
+            "into the new file --out, also while a server runs on it, and end. "
+            "migrate: copy the store's SQLite database --from into the PostgreSQL "
+            "database --to, under --store; running it again adds nothing. "
+            "import FILE: put an office's CSV file or .xlsx workbook into the master "
+            "--table (all rows or none) and end. token add NAME [--read-only]: make an API token, "
+            "print it once and end; token list: show the tokens; token revoke NAME: "
+            "remove one."),
         QStringLiteral("[export|labels|backup|migrate|import FILE|token add|list|revoke [NAME]]"));
 }
 
@@ -287,6 +281,7 @@ bool readImportOptions(const CommandLine& line, const QString& file, ServerOptio
             return false;
         }
     }
+    request.sheet = parser.value(line.sheetOption);
     options.import = request;
     return true;
 }

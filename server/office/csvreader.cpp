@@ -3,6 +3,7 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <utility>
 
 namespace mvpda::server {
 
@@ -57,14 +58,31 @@ CsvReader::CsvReader(QIODevice& device, TextEncoding encoding)
         error_ = u"this system cannot read %1 text"_s.arg(QLatin1StringView(decoderName(encoding)));
 }
 
+QString CsvReader::where(qint64 line, qsizetype field) const {
+    Q_UNUSED(field);
+    return QString::number(line);
+}
+
+qint64 CsvReader::total() const {
+    return device_.size();
+}
+
 bool CsvReader::fill() {
     if (atEnd_ || !error_.isEmpty())
         return false;
-    buffer_.remove(0, pos_);
-    pos_ = 0;
-    const QByteArray chunk = device_.read(ChunkSize);
-    if (chunk.isEmpty()) {
-        if (!device_.atEnd()) {
+    // The text not read yet moves to the front of the same memory, and the next piece is decoded
+    // straight behind it: a large file is read without a new buffer for every piece.
+    const qsizetype rest = buffer_.size() - pos_;
+    if (pos_ > 0) {
+        QChar* const text = buffer_.data();
+        std::copy(text + pos_, text + pos_ + rest, text);
+        buffer_.truncate(rest);
+        pos_ = 0;
+    }
+    chunk_.resize(ChunkSize);
+    const qint64 got = device_.read(chunk_.data(), ChunkSize);
+    if (got <= 0) {
+        if (got < 0 || !device_.atEnd()) {
             error_ = u"cannot read the file: %1"_s.arg(device_.errorString());
             return false;
         }
@@ -72,8 +90,11 @@ bool CsvReader::fill() {
         buffer_ += decoder_.decode(QByteArray());
         return pos_ < buffer_.size();
     }
-    bytesRead_ += chunk.size();
-    buffer_ += decoder_.decode(chunk);
+    bytesRead_ += got;
+    buffer_.resize(rest + decoder_.requiredSpace(got));
+    const QChar* const end =
+        decoder_.appendToBuffer(buffer_.data() + rest, QByteArrayView(chunk_.constData(), got));
+    buffer_.truncate(end - buffer_.constData());
     return true;
 }
 
@@ -164,8 +185,7 @@ bool CsvReader::next(QStringList& fields) {
                 error_ = u"line %1 has more than %2 fields"_s.arg(recordLine_).arg(MaxRecordFields);
                 return false;
             }
-            fields << field;
-            field.clear();
+            fields << std::exchange(field, QString());
             quoted = false;
         } else if (c == u'\n' || c == u'\r') {
             if (c == u'\r' && peek() == u'\n')
@@ -178,7 +198,20 @@ bool CsvReader::next(QStringList& fields) {
             fields << field;
             return true;
         } else {
-            field += c;
+            // The rest of a plain run at once, as far as the buffer holds it.
+            qsizetype end = pos_;
+            while (end < buffer_.size()) {
+                const QChar d = buffer_.at(end);
+                if (d == delimiter_ || d == u'\n' || d == u'\r')
+                    break;
+                ++end;
+            }
+            const QStringView run = QStringView(buffer_).mid(pos_ - 1, end - pos_ + 1);
+            if (field.isEmpty())
+                field = run.toString(); // one allocation of the run's size
+            else
+                field += run;
+            pos_ = end;
         }
         if (field.size() > MaxFieldLength) {
             error_ = u"a field on line %1 is longer than %2 characters"_s.arg(recordLine_)

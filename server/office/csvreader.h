@@ -1,5 +1,7 @@
 #pragma once
 
+#include "recordsource.h"
+
 #include <QString>
 #include <QStringDecoder>
 #include <QStringList>
@@ -21,7 +23,7 @@ std::optional<TextEncoding> DetectEncoding(QIODevice& device);
 // The records of a CSV file, one at a time, however large the file: fields separated by the
 // delimiter its first line uses most (comma, semicolon or tab), quoted fields with doubled
 // quotes and line breaks inside them, lines ending in CRLF, LF or CR; empty lines are skipped.
-class CsvReader {
+class CsvReader final : public RecordSource {
 public:
     // Fields and records above these sizes are refused, so that a damaged file cannot fill the
     // memory.
@@ -32,13 +34,18 @@ public:
 
     // The next record into `fields`; false at the end of the file, or when it cannot be read
     // further, which error() then tells.
-    bool next(QStringList& fields);
+    bool next(QStringList& fields) override;
     // The line the last record began on, from 1.
-    qint64 line() const { return recordLine_; }
+    qint64 line() const override { return recordLine_; }
+    // The line's number.
+    QString where(qint64 line, qsizetype field) const override;
     QChar delimiter() const { return delimiter_; }
-    QString error() const { return error_; }
+    QString error() const override { return error_; }
     // The file's bytes read so far.
     qint64 bytesRead() const { return bytesRead_; }
+    qint64 done() const override { return bytesRead_; }
+    // The file's size.
+    qint64 total() const override;
 
 private:
     bool fill();
@@ -49,6 +56,7 @@ private:
 
     QIODevice& device_;
     QStringDecoder decoder_;
+    QByteArray chunk_; // the file's last piece
     QString buffer_;
     qsizetype pos_ = 0;
     bool atEnd_ = false;

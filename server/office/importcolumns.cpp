@@ -51,23 +51,50 @@ bool endsWithAny(const QString& name, std::initializer_list<QStringView> suffixe
     return false;
 }
 
+bool isDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+
+// A number as offices write it: a sign, digits (grouped by commas in threes, or not), a
+// fraction. Read by hand: the import checks every number of a large file.
 std::optional<QString> numberValue(const QString& text, QString& reason) {
-    static const QRegularExpression number(
-        QRegularExpression::anchoredPattern(u"[+-]?(\\d{1,3}(,\\d{3})+|\\d+)?(\\.\\d+)?"_s));
-    QString plain = text;
-    bool ok = number.match(text).hasMatch() && text != u"+"_s && text != u"-"_s;
-    double value = 0;
-    if (ok) {
-        plain.remove(u',');
-        if (plain.startsWith(u'+'))
-            plain.remove(0, 1);
-        value = plain.toDouble(&ok);
+    const qsizetype size = text.size();
+    const bool sign = text.front() == u'+' || text.front() == u'-';
+    qsizetype i = sign ? 1 : 0;
+    const qsizetype integerStart = i;
+    while (i < size && isDigit(text[i]))
+        ++i;
+    bool ok = true;
+    const bool grouped = i < size && text[i] == u',';
+    if (grouped) {
+        ok = i - integerStart >= 1 && i - integerStart <= 3;
+        while (ok && i < size && text[i] == u',') {
+            ok = i + 3 < size && isDigit(text[i + 1]) && isDigit(text[i + 2]) &&
+                 isDigit(text[i + 3]);
+            i += 4;
+        }
     }
-    if (!ok || !std::isfinite(value)) {
+    qsizetype significant = 0; // digits before the point, without leading zeros
+    for (qsizetype j = integerStart; ok && j < i; ++j)
+        if (isDigit(text[j]) && (significant > 0 || text[j] != u'0'))
+            ++significant;
+    if (ok && i < size && text[i] == u'.') {
+        const qsizetype fractionStart = ++i;
+        while (i < size && isDigit(text[i]))
+            ++i;
+        ok = i > fractionStart;
+    }
+    if (!ok || i != size || size == (sign ? 1 : 0)) {
         reason = u"숫자가 아닙니다"_s;
         return std::nullopt;
     }
-    if (std::fabs(value) >= 1e15) {
+    QString plain = text;
+    if (grouped)
+        plain.remove(u',');
+    if (plain.front() == u'+')
+        plain.remove(0, 1);
+    // 10^15 and more: 16 digits, or 15 that a fraction rounds up.
+    if (significant > 15 || (significant == 15 && std::fabs(plain.toDouble()) >= 1e15)) {
         reason = u"숫자가 너무 큽니다"_s;
         return std::nullopt;
     }
@@ -113,14 +140,17 @@ std::optional<QString> timeValue(const QString& text, QString& reason) {
 }
 
 std::optional<QString> textValue(const ImportColumn& column, const QString& text, QString& reason) {
+    bool common = true; // ASCII and Hangul syllables only, which CP949 all has
     for (const QChar c : text) {
-        if (IsControlCharacter(c)) {
+        const bool printableAscii = c.unicode() >= 0x20 && c.unicode() < 0x7F;
+        if (!printableAscii && IsControlCharacter(c)) {
             reason = u"제어 문자가 들어 있습니다"_s;
             return std::nullopt;
         }
+        common = common && (c.unicode() < 0x80 || (c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3));
     }
     // The terminals are sent CP949; a character it lacks would reach them as "?".
-    if (FromCp949(ToCp949(text)) != text) {
+    if (!common && FromCp949(ToCp949(text)) != text) {
         reason = u"단말기에서 쓸 수 없는 문자가 들어 있습니다"_s;
         return std::nullopt;
     }
@@ -165,7 +195,8 @@ QList<ImportColumn> ImportColumns(const TableSpec& table) {
 
 std::optional<QString> StoredValue(const ImportColumn& column, const QString& text,
                                    QString& reason) {
-    const QString value = text.trimmed();
+    const bool padded = !text.isEmpty() && (text.front().isSpace() || text.back().isSpace());
+    const QString value = padded ? text.trimmed() : text;
     if (value.isEmpty()) {
         if (column.required) {
             reason = u"비어 있습니다"_s;

@@ -1,8 +1,10 @@
 #include "masterimport.h"
 
+#include "core/bulkinsert.h"
 #include "core/database.h"
 #include "importcolumns.h"
 #include "server/data/statements.h"
+#include "xlsxreader.h"
 
 #include <QFile>
 #include <QSqlError>
@@ -10,6 +12,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <memory>
 
 namespace mvpda::server {
 
@@ -53,21 +56,27 @@ int columnNamed(const QList<ImportColumn>& columns, const QString& heading) {
 
 class Importer {
 public:
+    // `direct`: the rows go straight into the (empty) table on SQLite, not through the stage.
     Importer(Database& db, const ImportRequest& request, const TableSpec& spec,
-             ImportResult& result)
+             ImportResult& result, bool direct)
         : db_(db), request_(request), spec_(spec), result_(result), dialect_(sql::Dialect::Of(db)),
-          columns_(ImportColumns(spec)) {}
+          columns_(ImportColumns(spec)), direct_(direct) {}
 
-    bool readHeadings(CsvReader& reader);
-    bool createStage(Transaction& transaction);
+    bool readHeadings(RecordSource& reader);
+    // The stage, or the insert straight into the table.
+    bool prepare(Transaction& transaction);
     // False when a statement failed; errors in the file are counted in the result.
-    bool readRows(CsvReader& reader, Transaction& transaction, const ImportProgress& progress);
+    bool readRows(RecordSource& reader, Transaction& transaction, const ImportProgress& progress);
+    // The direct way met a key twice: the import must go through the stage to name the lines.
+    bool needsStage() const { return duplicateKey_; }
     bool findDuplicateKeys();
     bool count();
     bool store(Transaction& transaction);
 
 private:
-    void addError(qint64 line, const QString& column, const QString& value, const QString& reason);
+    void addError(qint64 line, qsizetype field, const QString& column, const QString& value,
+                  const QString& reason);
+    bool add(Transaction& transaction, qint64 line);
     bool flush(Transaction& transaction);
     std::optional<qint64> number(const QString& sql);
     QString keyMatch(const QString& a, const QString& b) const;
@@ -78,26 +87,35 @@ private:
     ImportResult& result_;
     const sql::Dialect dialect_;
     const QList<ImportColumn> columns_;
-    QList<int> fieldOf_; // for each column, the file's field that fills it; -1: none
+    RecordSource* source_ = nullptr; // where the rows come from, for the errors' places
+    QList<int> fieldOf_;             // for each column, the file's field that fills it; -1: none
     qsizetype headings_ = 0;
     QStringList used_;     // the columns the file fills, in the table's order
     QList<int> usedIndex_; // their places in columns_
+    const bool direct_;
+    bool duplicateKey_ = false;
     QString stage_;
+    // SQLite: the rows through its C API, one prepared statement; PostgreSQL: many rows a
+    // statement through QtSql.
+    std::unique_ptr<BulkInsert> bulk_;
+    QStringList values_; // the row being read, as stored
+    QString lineText_;
+    QList<QStringView> views_;
     QVariantList pending_;
     qsizetype pendingRows_ = 0;
     qsizetype rowsPerStatement_ = 1;
 };
 
-void Importer::addError(qint64 line, const QString& column, const QString& value,
+void Importer::addError(qint64 line, qsizetype field, const QString& column, const QString& value,
                         const QString& reason) {
     ++result_.errorCount;
     if (result_.errors.size() < request_.errorLimit)
-        result_.errors << u"%1:%2: %3 \"%4\": %5"_s.arg(request_.file)
-                              .arg(line)
-                              .arg(column, shown(value), reason);
+        result_.errors << u"%1:%2: %3 \"%4\": %5"_s.arg(request_.file, source_->where(line, field),
+                                                        column, shown(value), reason);
 }
 
-bool Importer::readHeadings(CsvReader& reader) {
+bool Importer::readHeadings(RecordSource& reader) {
+    source_ = &reader;
     QStringList headings;
     if (!reader.next(headings)) {
         result_.failure = reader.error().isEmpty()
@@ -105,7 +123,6 @@ bool Importer::readHeadings(CsvReader& reader) {
                               : u"%1: %2"_s.arg(request_.file, reader.error());
         return false;
     }
-    result_.delimiter = reader.delimiter();
     headings_ = headings.size();
     fieldOf_.fill(-1, columns_.size());
     QStringList unknown;
@@ -143,17 +160,50 @@ bool Importer::readHeadings(CsvReader& reader) {
             request_.file, describedAll(missing), spec_.name);
         return false;
     }
+    QList<ImportColumn::Kind> kinds(headings_, ImportColumn::Kind::Text);
+    for (const int index : usedIndex_)
+        kinds[fieldOf_[index]] = columns_[index].kind;
+    reader.setFieldKinds(kinds);
     return true;
 }
 
-bool Importer::createStage(Transaction& transaction) {
+bool Importer::prepare(Transaction& transaction) {
+    if (direct_) {
+        bulk_ = std::make_unique<BulkInsert>(transaction, spec_.name, used_);
+        return bulk_->isReady();
+    }
     QStringList definitions{LineColumn + u" integer"_s};
     for (const QString& column : used_)
         definitions << column + u' ' + dialect_.columnType(column);
     stage_ = dialect_.temporary(StageTable);
     rowsPerStatement_ = std::max<qsizetype>(1, ValuesPerStatement / (used_.size() + 1));
-    return transaction.exec(
-        u"create temporary table %1 (%2)"_s.arg(StageTable, definitions.join(u", "_s)));
+    if (!transaction.exec(
+            u"create temporary table %1 (%2)"_s.arg(StageTable, definitions.join(u", "_s))))
+        return false;
+    if (!dialect_.isPostgres()) {
+        bulk_ = std::make_unique<BulkInsert>(transaction, stage_, QStringList{LineColumn} + used_);
+        return bulk_->isReady();
+    }
+    return true;
+}
+
+bool Importer::add(Transaction& transaction, qint64 line) {
+    if (bulk_) {
+        views_.clear();
+        if (!direct_) {
+            lineText_.setNum(line);
+            views_ << lineText_;
+        }
+        for (const QString& value : std::as_const(values_))
+            views_ << QStringView(value);
+        if (bulk_->insert(views_, direct_ ? &duplicateKey_ : nullptr))
+            return true;
+        return duplicateKey_;
+    }
+    pending_ << line;
+    for (const QString& value : std::as_const(values_))
+        pending_ << (value.isNull() ? QVariant() : QVariant(value));
+    return ++pendingRows_ < rowsPerStatement_ || flush(transaction);
 }
 
 bool Importer::flush(Transaction& transaction) {
@@ -173,19 +223,17 @@ bool Importer::flush(Transaction& transaction) {
     return done;
 }
 
-bool Importer::readRows(CsvReader& reader, Transaction& transaction,
+bool Importer::readRows(RecordSource& reader, Transaction& transaction,
                         const ImportProgress& progress) {
     QStringList fields;
-    QVariantList row;
     while (reader.next(fields)) {
         ++result_.rows;
         const qint64 line = reader.line();
         bool rowOk = true;
-        row.clear();
-        row << line;
+        values_.clear();
         for (qsizetype field = headings_; field < fields.size(); ++field) {
             if (!fields[field].trimmed().isEmpty()) {
-                addError(line, u"%1번째 열"_s.arg(field + 1), fields[field],
+                addError(line, field, u"%1번째 열"_s.arg(field + 1), fields[field],
                          u"제목이 없는 열에 값이 있습니다"_s);
                 rowOk = false;
                 break;
@@ -197,31 +245,42 @@ bool Importer::readRows(CsvReader& reader, Transaction& transaction,
             QString reason;
             const std::optional<QString> value = StoredValue(column, text, reason);
             if (!value) {
-                addError(line, described(column), text, reason);
+                addError(line, fieldOf_[index], described(column), text, reason);
                 rowOk = false;
                 continue;
             }
-            row << (value->isNull() ? QVariant() : QVariant(*value));
+            values_ << *value;
         }
         if (!rowOk) {
             ++result_.refused;
             continue;
         }
         if (progress && result_.rows % ProgressEveryRows == 0)
-            progress(reader.bytesRead(), -1);
+            progress(reader.done(), reader.total());
         if (result_.errorCount > 0)
             continue; // nothing will be stored; the rest of the file is only checked
-        pending_ << row;
-        if (++pendingRows_ == rowsPerStatement_ && !flush(transaction))
+        if (!add(transaction, line))
             return false;
+        if (duplicateKey_)
+            return true;
     }
     if (!reader.error().isEmpty()) {
         result_.failure = u"%1: %2"_s.arg(request_.file, reader.error());
         return true;
     }
     if (progress)
-        progress(reader.bytesRead(), -1);
-    return flush(transaction);
+        progress(reader.done(), reader.total());
+    if (!flush(transaction))
+        return false;
+    if (direct_ || spec_.key.isEmpty() || result_.errorCount > 0)
+        return true;
+    // Built after loading, cheaper than kept while loading: the repeated keys are read in its
+    // order, and the counts look the file's rows up by their key.
+    const QString index = u"mvpda_import_stage_key"_s;
+    const QString keys = spec_.key.join(u", "_s);
+    return transaction.exec(
+        dialect_.isPostgres() ? u"create index %1 on %2 (%3)"_s.arg(index, stage_, keys)
+                              : u"create index temp.%1 on %2 (%3)"_s.arg(index, StageTable, keys));
 }
 
 std::optional<qint64> Importer::number(const QString& sql) {
@@ -241,23 +300,29 @@ QString Importer::keyMatch(const QString& a, const QString& b) const {
 // Every line whose key an earlier line has already, named with that line; read row by row, as
 // a damaged file may hold many.
 bool Importer::findDuplicateKeys() {
-    if (spec_.key.isEmpty())
-        return true;
+    if (spec_.key.isEmpty() || direct_)
+        return true; // the table's own key let no key in twice
     const QString keys = spec_.key.join(u", "_s);
+
     QSqlQuery& later = db_.QySelect;
     if (!db_.OpenQuery(later, u"select %2, first_line, %1 from (select %2, %1, min(%2) over "
                               u"(partition by %1) as first_line from %3) d where %2 > first_line "
                               u"order by %2"_s.arg(keys, LineColumn, stage_)))
         return false;
     QList<ImportColumn> keyColumns;
-    for (const ImportColumn& column : columns_)
-        if (spec_.key.contains(column.name))
-            keyColumns << column;
+    qsizetype keyField = -1; // the first key column's, where an error points
+    for (qsizetype i = 0; i < columns_.size(); ++i) {
+        if (spec_.key.contains(columns_[i].name)) {
+            keyColumns << columns_[i];
+            if (keyField < 0)
+                keyField = fieldOf_[i];
+        }
+    }
     while (later.next()) {
         QStringList key;
         for (qsizetype i = 0; i < spec_.key.size(); ++i)
             key << later.value(int(i) + 2).toString();
-        addError(later.value(0).toLongLong(), describedAll(keyColumns), key.join(u' '),
+        addError(later.value(0).toLongLong(), keyField, describedAll(keyColumns), key.join(u' '),
                  u"%1번째 줄과 같은 키입니다"_s.arg(later.value(1).toLongLong()));
         ++result_.refused;
     }
@@ -267,6 +332,10 @@ bool Importer::findDuplicateKeys() {
 }
 
 bool Importer::count() {
+    if (direct_) {
+        result_.added = result_.rows; // into an empty table
+        return true;
+    }
     if (spec_.key.isEmpty()) {
         const std::optional<qint64> held = number(sql::Count(spec_.name));
         if (!held)
@@ -305,6 +374,8 @@ bool Importer::count() {
 }
 
 bool Importer::store(Transaction& transaction) {
+    if (direct_)
+        return true; // stored already
     const QString columns = used_.join(u", "_s);
     const QString select = u"select %1 from %2"_s.arg(columns, stage_);
     if (request_.mode == ImportMode::Replace)
@@ -313,6 +384,115 @@ bool Importer::store(Transaction& transaction) {
                                                                             select, LineColumn));
     return transaction.exec(sql::UpsertSelect(spec_.name, used_, spec_.key, select, u"true"_s,
                                               spec_.key.join(u", "_s)));
+}
+
+enum class FileKind { Csv, Workbook };
+
+// What the file's first bytes say it is, whatever its name; no value, and why in `failure`, for
+// a file that cannot be imported as it is or with the options given.
+std::optional<FileKind> fileKind(QFile& file, const ImportRequest& request, QString& failure) {
+    const QByteArray start = file.peek(8);
+    const bool zip = start.startsWith("PK\x03\x04") || start.startsWith("PK\x05\x06");
+    const bool named = request.file.endsWith(u".xlsx"_s, Qt::CaseInsensitive) ||
+                       request.file.endsWith(u".xlsm"_s, Qt::CaseInsensitive);
+    if (start == "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"_ba)
+        failure = u"%1 is an .xls workbook of an older Excel, or a workbook with a password; "
+                  u"save it as .xlsx without a password, or as CSV"_s.arg(request.file);
+    else if (named && !zip)
+        failure = u"%1 is named as an .xlsx workbook but is not one"_s.arg(request.file);
+    else if (zip && request.encoding)
+        failure = u"%1 is an .xlsx workbook; --encoding is for CSV files"_s.arg(request.file);
+    else if (!zip && !request.sheet.isEmpty())
+        failure = u"%1 is a CSV file; --sheet is for .xlsx workbooks"_s.arg(request.file);
+    else
+        return zip ? FileKind::Workbook : FileKind::Csv;
+    return std::nullopt;
+}
+
+// One reading of the file into the table, straight (`direct`) or through the stage; `staged`
+// tells that the direct way met a key twice and the file must be read again through the stage.
+ImportResult importOnce(Database& db, const ImportRequest& request, const TableSpec& spec,
+                        bool direct, const ImportProgress& progress, bool& staged) {
+    ImportResult result;
+    QFile file(request.file);
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.failure = u"cannot open %1: %2"_s.arg(request.file, file.errorString());
+        return result;
+    }
+    const std::optional<FileKind> kind = fileKind(file, request, result.failure);
+    if (!kind)
+        return result;
+    std::unique_ptr<RecordSource> source;
+    const CsvReader* csv = nullptr;
+    if (*kind == FileKind::Workbook) {
+        file.close();
+        auto workbook = std::make_unique<XlsxReader>(request.file, request.sheet);
+        if (!workbook->isOpen()) {
+            result.failure = u"%1: %2"_s.arg(request.file, workbook->error());
+            return result;
+        }
+        result.sheet = workbook->sheet();
+        source = std::move(workbook);
+    } else {
+        if (request.encoding) {
+            result.encoding = *request.encoding;
+        } else {
+            const std::optional<TextEncoding> detected = DetectEncoding(file);
+            if (!detected || !file.seek(0)) {
+                result.failure = u"cannot read %1: %2"_s.arg(request.file, file.errorString());
+                return result;
+            }
+            result.encoding = *detected;
+        }
+        auto reader = std::make_unique<CsvReader>(file, result.encoding);
+        csv = reader.get();
+        source = std::move(reader);
+    }
+
+    Importer importer(db, request, spec, result, direct);
+    if (!importer.readHeadings(*source))
+        return result;
+    if (csv)
+        result.delimiter = csv->delimiter();
+    Transaction transaction(db);
+    const auto failed = [&](const QString& what) {
+        const QString reason = db.openError();
+        result.failure = u"%1 on %2%3; nothing was stored"_s.arg(
+            what, db.location().describe(), reason.isEmpty() ? QString() : u": "_s + reason);
+        return result;
+    };
+    if (!transaction.isOpen())
+        return failed(u"cannot begin a transaction"_s);
+    if (!importer.prepare(transaction) || !importer.readRows(*source, transaction, progress))
+        return failed(u"the rows could not be staged"_s);
+    if (importer.needsStage()) {
+        staged = true;
+        return result; // rolled back
+    }
+    if (!result.failure.isEmpty())
+        return result;
+    if (result.errorCount == 0 && !importer.findDuplicateKeys())
+        return failed(u"the keys could not be compared"_s);
+    if (result.errorCount > 0)
+        return result;
+    if (!importer.count())
+        return failed(u"the rows could not be counted"_s);
+    if (request.dryRun)
+        return result;
+    if (!importer.store(transaction) ||
+        (!direct &&
+         !transaction.exec(u"drop table "_s + sql::Dialect::Of(db).temporary(StageTable))))
+        return failed(u"the rows could not be stored"_s);
+    if (!transaction.commit())
+        return failed(u"the import could not be committed"_s);
+    result.stored = true;
+    return result;
+}
+
+bool isEmpty(Database& db, const QString& table) {
+    const std::optional<QList<QSqlRecord>> rows =
+        db.SelectRecords(u"select 1 from %1 limit 1"_s.arg(table));
+    return rows && rows->isEmpty();
 }
 
 } // namespace
@@ -334,58 +514,13 @@ ImportResult ImportMaster(Database& db, const ImportRequest& request,
             u"%1 has no key to merge by; import it with --mode replace"_s.arg(spec->name);
         return result;
     }
-    QFile file(request.file);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.failure = u"cannot open %1: %2"_s.arg(request.file, file.errorString());
-        return result;
-    }
-    const qint64 total = file.size();
-    if (request.encoding) {
-        result.encoding = *request.encoding;
-    } else {
-        const std::optional<TextEncoding> detected = DetectEncoding(file);
-        if (!detected || !file.seek(0)) {
-            result.failure = u"cannot read %1: %2"_s.arg(request.file, file.errorString());
-            return result;
-        }
-        result.encoding = *detected;
-    }
-    const ImportProgress bytesDone = [&progress, total](qint64 done, qint64) {
-        if (progress)
-            progress(done, total);
-    };
-
-    CsvReader reader(file, result.encoding);
-    Importer importer(db, request, *spec, result);
-    if (!importer.readHeadings(reader))
-        return result;
-    Transaction transaction(db);
-    const auto failed = [&](const QString& what) {
-        const QString reason = db.openError();
-        result.failure = u"%1 on %2%3; nothing was stored"_s.arg(
-            what, db.location().describe(), reason.isEmpty() ? QString() : u": "_s + reason);
-        return result;
-    };
-    if (!transaction.isOpen())
-        return failed(u"cannot begin a transaction"_s);
-    if (!importer.createStage(transaction) || !importer.readRows(reader, transaction, bytesDone))
-        return failed(u"the rows could not be staged"_s);
-    if (!result.failure.isEmpty())
-        return result;
-    if (result.errorCount == 0 && !importer.findDuplicateKeys())
-        return failed(u"the keys could not be compared"_s);
-    if (result.errorCount > 0)
-        return result;
-    if (!importer.count())
-        return failed(u"the rows could not be counted"_s);
-    if (request.dryRun)
-        return result;
-    if (!importer.store(transaction) ||
-        !transaction.exec(u"drop table "_s + sql::Dialect::Of(db).temporary(StageTable)))
-        return failed(u"the rows could not be stored"_s);
-    if (!transaction.commit())
-        return failed(u"the import could not be committed"_s);
-    result.stored = true;
+    // An empty table on SQLite takes the rows straight through its C API: its key refuses a key
+    // twice, and only then is the file read again through the stage.
+    const bool direct = db.engine() == Engine::Sqlite && isEmpty(db, spec->name);
+    bool staged = false;
+    result = importOnce(db, request, *spec, direct, progress, staged);
+    if (staged)
+        result = importOnce(db, request, *spec, false, progress, staged);
     return result;
 }
 

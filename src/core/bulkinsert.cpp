@@ -31,7 +31,17 @@ BulkInsert::~BulkInsert() {
     sqlite3_finalize(statement_);
 }
 
-bool BulkInsert::insert(const QList<QStringView>& values) {
+// Codes and numbers are ASCII, copied byte by byte; the converter's call costs more than that.
+char* BulkInsert::appendUtf8(char* out, QStringView value) {
+    for (const QChar c : value)
+        if (c.unicode() >= 0x80)
+            return utf8_.appendToBuffer(out, value);
+    for (const QChar c : value)
+        *out++ = char(c.unicode());
+    return out;
+}
+
+bool BulkInsert::insert(const QList<QStringView>& values, bool* duplicateKey) {
     if (!statement_ || !transaction_.isOpen() || values.size() != columnCount_)
         return false;
     qsizetype space = 1;
@@ -47,12 +57,18 @@ bool BulkInsert::insert(const QList<QStringView>& values) {
             continue;
         }
         // The texts stay in place until the row is stepped.
-        char* const end = utf8_.appendToBuffer(out, value);
+        char* const end = appendUtf8(out, value);
         sqlite3_bind_text(statement_, i + 1, out, int(end - out), SQLITE_STATIC);
         out = end;
     }
     const bool done = sqlite3_step(statement_) == SQLITE_DONE;
+    const int reason = sqlite3_extended_errcode(connection_);
     sqlite3_reset(statement_);
+    if (!done && duplicateKey &&
+        (reason == SQLITE_CONSTRAINT_PRIMARYKEY || reason == SQLITE_CONSTRAINT_UNIQUE)) {
+        *duplicateKey = true;
+        return false;
+    }
     if (!done)
         transaction_.db_.fail(
             sql_ + QStringLiteral(" [%1]").arg(QString::fromUtf8(sqlite3_errmsg(connection_))));

@@ -29,10 +29,14 @@ public:
 
     bool isReady() const { return statement_ != nullptr; }
     // One row: values[i] into columns[i]; a null view is stored as NULL, any other as text.
-    // False when the row was refused; the transaction stays open.
-    bool insert(const QList<QStringView>& values);
+    // False when the row was refused; the transaction stays open. With `duplicateKey`, a row
+    // refused because the table holds its key already sets it and is not logged as a failure.
+    bool insert(const QList<QStringView>& values, bool* duplicateKey = nullptr);
 
 private:
+    // `value` as UTF-8 at `out`; the end of what was written.
+    char* appendUtf8(char* out, QStringView value);
+
     Transaction& transaction_;
     QString sql_;
     sqlite3* connection_ = nullptr;

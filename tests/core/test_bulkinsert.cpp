@@ -88,6 +88,25 @@ private Q_SLOTS:
         QCOMPARE(rows(), (QStringList{u"8801|text:라면|real:1"_s, u"8802|text:두부|real:2"_s}));
     }
 
+    // The import tries the fast way first and goes the careful way when a key comes twice: the
+    // refusal is told, not logged.
+    void aKeyTwiceIsToldWhenAsked() {
+        Transaction transaction(*db);
+        BulkInsert insert(transaction, u"items"_s, Columns);
+        bool duplicate = false;
+        QVERIFY(insert.insert({u"8801", u"라면", u"1"}, &duplicate));
+        QVERIFY(!duplicate);
+        QVERIFY(!insert.insert({u"8801", u"두부", u"2"}, &duplicate));
+        QVERIFY(duplicate);
+        QCOMPARE(logged, QStringList());
+        duplicate = false;
+        QVERIFY(!insert.insert({u"8803", u"too few"}, &duplicate));
+        QVERIFY(!duplicate);
+        QVERIFY(insert.insert({u"8802", u"두부", u"2"}, &duplicate));
+        QVERIFY(transaction.commit());
+        QCOMPARE(rows(), (QStringList{u"8801|text:라면|real:1"_s, u"8802|text:두부|real:2"_s}));
+    }
+
     void rowsOfARolledBackTransactionAreGone() {
         {
             Transaction transaction(*db);

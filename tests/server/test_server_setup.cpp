@@ -154,16 +154,21 @@ private Q_SLOTS:
 
     void importOptions_data() {
         QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<QString>("request"); // table, file, mode, dry run, encoding; or "refused"
+        // table, file, mode, dry run, encoding, sheet; or "refused"
+        QTest::addColumn<QString>("request");
         const QString refused = u"refused"_s;
         QTest::newRow("merge, encoding told from the file")
             << QStringList{u"import"_s, u"--table"_s, u"mm_items"_s, u"items.csv"_s}
-            << u"mm_items items.csv merge - -"_s;
+            << u"mm_items items.csv merge - - -"_s;
         QTest::newRow("replace, dry run, CP949")
             << QStringList{u"import"_s,     u"--table"_s, u"mm_cust"_s,
                            u"--mode"_s,     u"replace"_s, u"--dry-run"_s,
                            u"--encoding"_s, u"CP949"_s,   u"회원.csv"_s}
-            << u"mm_cust 회원.csv replace dry cp949"_s;
+            << u"mm_cust 회원.csv replace dry cp949 -"_s;
+        QTest::newRow("a workbook's sheet")
+            << QStringList{u"import"_s,  u"--table"_s, u"mm_items"_s,
+                           u"--sheet"_s, u"단가표"_s,  u"단가.xlsx"_s}
+            << u"mm_items 단가.xlsx merge - - 단가표"_s;
         QTest::newRow("no table") << QStringList{u"import"_s, u"items.csv"_s} << refused;
         QTest::newRow("no file") << QStringList{u"import"_s, u"--table"_s, u"mm_items"_s}
                                  << refused;
@@ -195,7 +200,8 @@ private Q_SLOTS:
                               import.dryRun ? u"dry"_s : u"-"_s,
                               !import.encoding                                 ? u"-"_s
                               : *import.encoding == server::TextEncoding::Utf8 ? u"utf-8"_s
-                                                                               : u"cp949"_s})
+                                                                               : u"cp949"_s,
+                              import.sheet.isEmpty() ? u"-"_s : import.sheet})
                      .join(u' '),
                  request);
     }

@@ -71,6 +71,31 @@ private Q_SLOTS:
         QCOMPARE(::records(bytes, TextEncoding::Utf8), expected);
     }
 
+    // A file of many pieces: records, quoted fields and Korean characters of two or three bytes
+    // cross the pieces' edges and come out whole, in both encodings.
+    void recordsAcrossPieces_data() {
+        QTest::addColumn<bool>("utf8");
+        QTest::newRow("UTF-8") << true;
+        QTest::newRow("CP949") << false;
+    }
+    void recordsAcrossPieces() {
+        QFETCH(bool, utf8);
+        QString text;
+        QStringList expected;
+        for (int i = 0; i < 6000; ++i) {
+            const QString name = u"한우 등심 %1호"_s.arg(i);
+            text +=
+                u"%1,\"%2, \"\"1++\"\"\",%3\r\n"_s.arg(8800000000000LL + i).arg(name).arg(i % 7);
+            expected << u"%1:%2|%3, \"1++\"|%4"_s.arg(i + 1)
+                            .arg(8800000000000LL + i)
+                            .arg(name)
+                            .arg(i % 7);
+        }
+        const QByteArray bytes = utf8 ? text.toUtf8() : ToCp949(text);
+        QVERIFY(bytes.size() > 4 * 64 * 1024);
+        QCOMPARE(::records(bytes, utf8 ? TextEncoding::Utf8 : TextEncoding::Cp949), expected);
+    }
+
     void cp949Text() {
         const QByteArray bytes = ToCp949(u"상품코드,상품명\n8801,한우 등심\n"_s);
         QCOMPARE(encodingOf(bytes), std::optional(TextEncoding::Cp949));
@@ -132,6 +157,44 @@ private Q_SLOTS:
         QTest::newRow("number too large") << "mm_items"
                                           << "sale_pp"
                                           << "1000000000000000" << refused;
+        QTest::newRow("fraction only") << "mm_items"
+                                       << "sale_pp"
+                                       << "+.5"
+                                       << ".5";
+        QTest::newRow("grouped with a fraction") << "mm_items"
+                                                 << "sale_pp"
+                                                 << "1,234.50"
+                                                 << "1234.50";
+        QTest::newRow("fifteen digits") << "mm_items"
+                                        << "sale_pp"
+                                        << "999,999,999,999,999"
+                                        << "999999999999999";
+        QTest::newRow("leading zeros") << "mm_items"
+                                       << "sale_pp"
+                                       << "00000000000000001"
+                                       << "00000000000000001";
+        QTest::newRow("fifteen digits rounding to too large") << "mm_items"
+                                                              << "sale_pp"
+                                                              << "999999999999999.99" << refused;
+        QTest::newRow("a group too short") << "mm_items"
+                                           << "sale_pp"
+                                           << "12,345,67" << refused;
+        QTest::newRow("two points") << "mm_items"
+                                    << "sale_pp"
+                                    << "1.5.2" << refused;
+        QTest::newRow("a point alone") << "mm_items"
+                                       << "sale_pp"
+                                       << "-." << refused;
+        QTest::newRow("full-width digits") << "mm_items"
+                                           << "sale_pp"
+                                           << "１２" << refused;
+        QTest::newRow("Hangul, ASCII and a symbol CP949 has") << "mm_items"
+                                                              << "item_nm"
+                                                              << "국산 한우 1++ ※"
+                                                              << "국산 한우 1++ ※";
+        QTest::newRow("a character CP949 lacks") << "mm_items"
+                                                 << "item_nm"
+                                                 << "라면 😀" << refused;
         QTest::newRow("empty number") << "mm_items"
                                       << "sale_pp"
                                       << "" << null;

@@ -1,6 +1,8 @@
 #include "link/base/cp949.h"
 #include "server/office/masterimport.h"
+#include "server/options.h"
 #include "server/serverfixture.h"
+#include "workbooks.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -48,6 +50,44 @@ ImportResult import(ServerFixture& fixture, const QByteArray& bytes, const QStri
     // The errors name the file; the tests name it FILE.
     result.failure.replace(file.path(), u"FILE"_s);
     result.errors.replaceInStrings(file.path(), u"FILE"_s);
+    return result;
+}
+
+// The price list of a store's office as its spreadsheet saves it: a memo sheet first, the
+// prices on the sheet "단가표" with Korean headings, codes saved as numbers, a price computed by a
+// formula, and the rows given in `rows` (code, name, price as text or number).
+bool writePriceBook(const QString& file, const QList<QStringList>& rows) {
+    return mvpda::test::WriteWorkbook(file, [&rows](lxw_workbook* workbook) {
+        worksheet_write_string(workbook_add_worksheet(workbook, "메모"), 0, 0, "12월 단가",
+                               nullptr);
+        lxw_worksheet* sheet = workbook_add_worksheet(workbook, "단가표");
+        const char* headings[] = {"상품코드", "상품명", "판매가"};
+        for (lxw_col_t column = 0; column < 3; ++column)
+            worksheet_write_string(sheet, 0, column, headings[column], nullptr);
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const lxw_row_t row = lxw_row_t(i + 1);
+            worksheet_write_number(sheet, row, 0, rows[i][0].toDouble(), nullptr);
+            worksheet_write_string(sheet, row, 1, rows[i][1].toUtf8().constData(), nullptr);
+            bool number = false;
+            const double price = rows[i][2].toDouble(&number);
+            if (number)
+                worksheet_write_formula_num(sheet, row, 2, "=ROUND(B1*1.1,-1)", nullptr, price);
+            else
+                worksheet_write_string(sheet, row, 2, rows[i][2].toUtf8().constData(), nullptr);
+        }
+    });
+}
+
+ImportResult importFile(ServerFixture& fixture, const QString& path, const QString& sheet = {},
+                        std::optional<TextEncoding> encoding = {}) {
+    ImportRequest request;
+    request.table = u"mm_items"_s;
+    request.file = path;
+    request.sheet = sheet;
+    request.encoding = encoding;
+    ImportResult result = ImportMaster(fixture.db(), request);
+    result.failure.replace(path, u"FILE"_s);
+    result.errors.replaceInStrings(path, u"FILE"_s);
     return result;
 }
 
@@ -191,6 +231,34 @@ private Q_SLOTS:
         QCOMPARE(fixture.count(u"mm_cust"_s), 0);
     }
 
+    // An empty table takes the rows the fast way until a key comes twice; then the file is read
+    // again to name both lines, and nothing is stored.
+    void aKeyTwiceIntoAnEmptyTable() {
+        ServerFixture fixture;
+        const ImportResult result =
+            import(fixture, "item_cd,item_nm\n8801,a\n8802,b\n8801,c\n8803,d\n"_ba, u"mm_items"_s);
+        QCOMPARE(result.errors,
+                 (QStringList{u"FILE:4: item_cd (상품코드) \"8801\": 2번째 줄과 같은 키입니다"_s}));
+        QCOMPARE((QList<qint64>{result.rows, result.refused}), (QList<qint64>{4, 1}));
+        QVERIFY(!result.stored);
+        QCOMPARE(fixture.count(u"mm_items"_s), 0);
+    }
+
+    // Straight into an empty table or through the stage, empty values are stored alike: empty
+    // text as empty text, an empty number as NULL.
+    void emptyValuesAreStoredAlike() {
+        ServerFixture fixture;
+        const QByteArray bytes = "item_cd,item_nm,sale_pp\n8801,,\n"_ba;
+        const ImportResult direct = import(fixture, bytes, u"mm_items"_s);
+        QVERIFY2(direct.ok(), qPrintable(direct.failure));
+        const QList<QStringList> expected{{u"8801"_s, u""_s, u"<null>"_s}};
+        QCOMPARE(items(fixture), expected);
+        const ImportResult staged = import(fixture, bytes, u"mm_items"_s);
+        QVERIFY2(staged.ok(), qPrintable(staged.failure));
+        QCOMPARE(staged.unchanged, 1);
+        QCOMPARE(items(fixture), expected);
+    }
+
     void errorsPastTheLimitAreCounted() {
         ServerFixture fixture;
         QByteArray bytes = "item_cd,sale_pp\n"_ba;
@@ -238,6 +306,112 @@ private Q_SLOTS:
         QVERIFY2(result.failure.startsWith(failure), qPrintable(result.failure));
         QVERIFY(!result.stored);
         QCOMPARE(fixture.count(u"mm_com"_s), 0);
+    }
+
+    // A workbook's sheet is imported as a CSV file is, by the same checks, on both engines.
+    void importsWorkbooks() {
+        ServerFixture fixture;
+        fillItems(fixture);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(u"단가표.xlsx"_s);
+        QVERIFY(writePriceBook(file, {{u"8801000000011"_s, u"신라면 120g"_s, u"990"_s},
+                                      {u"8801234500001"_s, u"국내산 한우 불고기"_s, u"32000"_s}}));
+        // As the command line asks for it.
+        QString error;
+        const std::optional<ServerOptions> options =
+            ReadOptions({u"mvpda-server"_s, u"import"_s, u"--table"_s, u"mm_items"_s, u"--sheet"_s,
+                         u"단가표"_s, file},
+                        error);
+        QVERIFY2(options && options->import, qPrintable(error));
+        const ImportResult result = ImportMaster(fixture.db(), *options->import);
+        QVERIFY2(result.ok(), qPrintable(result.failure + result.errors.join(u'\n')));
+        QVERIFY(result.stored);
+        QCOMPARE(result.sheet, u"단가표"_s);
+        QCOMPARE((QList<qint64>{result.rows, result.added, result.changed, result.unchanged}),
+                 (QList<qint64>{2, 1, 1, 0}));
+        QCOMPARE(items(fixture),
+                 (QList<QStringList>{{u"8801000000011"_s, u"신라면 120g"_s, u"990"_s},
+                                     {u"8801000000028"_s, u"진라면 매운맛"_s, u"900"_s},
+                                     {u"8801000000035"_s, u"서울우유 1L"_s, u"2850"_s},
+                                     {u"8801234500001"_s, u"국내산 한우 불고기"_s, u"32000"_s}}));
+    }
+
+    // The errors of a workbook name the sheet's cell instead of the line.
+    void workbookErrorsNameTheCell() {
+        ServerFixture fixture;
+        QTemporaryDir dir;
+        const QString file = dir.filePath(u"단가표.xlsx"_s);
+        QVERIFY(writePriceBook(file, {{u"8801"_s, u"a"_s, u"100"_s},
+                                      {u"8802"_s, u"b"_s, u"천원"_s},
+                                      {u"8801"_s, u"c"_s, u"100"_s}}));
+        ImportResult result = importFile(fixture, file, u"단가표"_s);
+        QCOMPARE(result.errors,
+                 (QStringList{u"FILE:단가표!C3: sale_pp (판매가) \"천원\": 숫자가 아닙니다"_s}));
+        QVERIFY(!result.stored);
+
+        QVERIFY(writePriceBook(file, {{u"8801"_s, u"a"_s, u"100"_s},
+                                      {u"8802"_s, u"b"_s, u"200"_s},
+                                      {u"8801"_s, u"c"_s, u"100"_s}}));
+        result = importFile(fixture, file, u"단가표"_s);
+        QCOMPARE(result.errors, (QStringList{u"FILE:단가표!A4: item_cd (상품코드) \"8801\": "
+                                             u"2번째 줄과 같은 키입니다"_s}));
+        QCOMPARE(fixture.count(u"mm_items"_s), 0);
+    }
+
+    // A file is read as what its first bytes say, whatever its name; what cannot be read so is
+    // refused with the reason.
+    void filesOfTheWrongKind_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes"); // empty: a workbook
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<bool>("encoding");
+        QTest::addColumn<QString>("failure"); // empty: imported
+        QTest::newRow("workbook named .csv") << u"items.csv"_s << ""_ba << u""_s << false << u""_s;
+        QTest::newRow("CSV named .xlsx")
+            << u"items.xlsx"_s << "item_cd\n8801\n"_ba << u""_s << false
+            << u"FILE is named as an .xlsx workbook but is not one"_s;
+        QTest::newRow("old .xls") << u"items.xls"_s << "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0"_ba
+                                  << u""_s << false
+                                  << u"FILE is an .xls workbook of an older Excel, or a "
+                                     u"workbook with a password; save it as .xlsx without a "
+                                     u"password, or as CSV"_s;
+        QTest::newRow("--sheet with CSV")
+            << u"items.csv"_s << "item_cd\n8801\n"_ba << u"단가표"_s << false
+            << u"FILE is a CSV file; --sheet is for .xlsx workbooks"_s;
+        QTest::newRow("--encoding with a workbook")
+            << u"items.xlsx"_s << ""_ba << u""_s << true
+            << u"FILE is an .xlsx workbook; --encoding is for CSV files"_s;
+        QTest::newRow("unknown sheet") << u"items.xlsx"_s << ""_ba << u"Sheet1"_s << false
+                                       << u"FILE: the workbook has no sheet \"Sheet1\"; its "
+                                          u"sheets are: \"items\""_s;
+        QTest::newRow("damaged zip")
+            << u"items.xlsx"_s << "PK\x03\x04\x14\0\0\0"_ba << u""_s << false
+            << u"FILE: it is not a zip file that can be read (damaged or "
+               u"cut short)"_s;
+    }
+    void filesOfTheWrongKind() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, sheet);
+        QFETCH(bool, encoding);
+        QFETCH(QString, failure);
+        ServerFixture fixture;
+        QTemporaryDir dir;
+        const QString file = dir.filePath(name);
+        if (bytes.isEmpty()) {
+            QVERIFY(mvpda::test::WriteWorkbook(file, [](lxw_workbook* workbook) {
+                lxw_worksheet* items = workbook_add_worksheet(workbook, "items");
+                worksheet_write_string(items, 0, 0, "item_cd", nullptr);
+                worksheet_write_string(items, 1, 0, "8801", nullptr);
+            }));
+        } else {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
+        }
+        const ImportResult result = importFile(
+            fixture, file, sheet, encoding ? std::optional(TextEncoding::Utf8) : std::nullopt);
+        QCOMPARE(result.failure, failure);
+        QCOMPARE(result.stored, failure.isEmpty());
     }
 
     // Other shops' prices have no key: a shop's price of an item may be there twice.
