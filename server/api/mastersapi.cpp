@@ -140,6 +140,7 @@ HttpResponse putMaster(const ApiContext& context, const HttpRequest& request) {
         import.encoding = TextEncoding::Cp949;
     else if (!encoding.isEmpty())
         return HttpJsonError(400, "bad-encoding", u"encoding은 utf-8 또는 cp949입니다."_s);
+    import.sheet = request.query.queryItemValue(u"sheet"_s, QUrl::FullyDecoded);
     if (request.bodyFile.isEmpty())
         return HttpJsonError(400, "no-body", u"가져올 파일을 요청 본문으로 보내세요."_s);
 

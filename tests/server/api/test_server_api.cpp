@@ -4,6 +4,7 @@
 #include "server/data/pagedatabase.h"
 #include "server/http/httpserver.h"
 #include "server/httpfetch.h"
+#include "server/office/workbooks.h"
 #include "server/serverfixture.h"
 
 #include <QJsonArray>
@@ -13,7 +14,9 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QStringEncoder>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUrlQuery>
 
 #include <memory>
 
@@ -191,6 +194,40 @@ private Q_SLOTS:
         QVERIFY2(stored.status == 200, stored.body.constData());
         QCOMPARE(json(stored).value(u"added"_s).toInt(), 1);
         QCOMPARE(fixture.rows(u"mm_com"_s, {u"com_nm"_s}).value(0), QStringList{u"한글 상사"_s});
+    }
+
+    // A workbook as the office keeps it: a sheet of notes first, the vendors on the next.
+    void aWorkbookPutWithItsSheet() {
+        ServerFixture fixture;
+        ApiSite api(fixture);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(u"vendors.xlsx"_s);
+        QVERIFY(test::WriteWorkbook(file, [](lxw_workbook* workbook) {
+            worksheet_write_string(workbook_add_worksheet(workbook, "안내"), 0, 0, "메모", nullptr);
+            lxw_worksheet* vendors = workbook_add_worksheet(workbook, "거래처 목록");
+            worksheet_write_string(vendors, 0, 0, "거래처코드", nullptr);
+            worksheet_write_string(vendors, 0, 1, "거래처명", nullptr);
+            worksheet_write_number(vendors, 1, 0, 900001, nullptr);
+            worksheet_write_string(vendors, 1, 1, "엑셀 상사", nullptr);
+        }));
+        QFile workbook(file);
+        QVERIFY(workbook.open(QIODevice::ReadOnly));
+        const QByteArray body = workbook.readAll();
+        const QList<QPair<QByteArray, QByteArray>> headers{
+            {"Authorization", "Bearer " + api.writeToken()},
+            {"Content-Type", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"}};
+        const QString masters = api.url() + u"/api/v1/masters/mm_com"_s;
+
+        const Fetched firstSheet = Send(network, "PUT", QUrl(masters), body, headers);
+        QCOMPARE(firstSheet.status, 422);
+        QUrlQuery sheet;
+        sheet.addQueryItem(u"sheet"_s, u"거래처 목록"_s);
+        QUrl named(masters);
+        named.setQuery(sheet);
+        const Fetched stored = Send(network, "PUT", named, body, headers);
+        QVERIFY2(stored.status == 200, stored.body.constData());
+        QCOMPARE(fixture.rows(u"mm_com"_s, {u"com_cd"_s, u"com_nm"_s}),
+                 (QList<QStringList>{{u"900001"_s, u"엑셀 상사"_s}}));
     }
 };
 
