@@ -2,11 +2,11 @@
 
 #include "core/database.h"
 #include "fieldtext.h"
+#include "selectnumber.h"
 #include "statements.h"
 #include "uploadkinds.h"
 
 #include <QSqlError>
-#include <QSqlRecord>
 #include <QTimeZone>
 
 namespace mvpda::server {
@@ -31,13 +31,6 @@ QString requestedCodes(const Database& db) {
 
 QVariantList requestedValues(const QString& store, const LabelBatch& batch) {
     return {NotNull(store), batch.after, batch.through};
-}
-
-std::optional<qint64> number(Database& db, const QString& statement, const QVariantList& values) {
-    const auto rows = db.SelectRecords(statement, values);
-    if (!rows || rows->isEmpty())
-        return std::nullopt;
-    return rows->first().value(0).toLongLong();
 }
 
 std::optional<QTime> timeOfDay(const QString& text, const QTime& ifEmpty) {
@@ -76,15 +69,15 @@ TableSpec LabelPrintsTable() {
 std::optional<LabelBatch> NextLabelBatch(Database& db, const QString& store, bool all) {
     const std::optional<qint64> printed =
         all ? std::optional<qint64>(0)
-            : number(db,
-                     u"select coalesce(max(%1), 0) from %2 where %3 = ?"_s.arg(
-                         PrintedColumn, PrintsTable, StoreKeyColumn),
-                     {NotNull(store)});
+            : SelectNumber(db,
+                           u"select coalesce(max(%1), 0) from %2 where %3 = ?"_s.arg(
+                               PrintedColumn, PrintsTable, StoreKeyColumn),
+                           {NotNull(store)});
     const std::optional<qint64> newest =
-        number(db,
-               u"select coalesce(max(%1), 0) from up_tt_barprint where %2 = ?"_s.arg(
-                   UploadSeqColumn, StoreKeyColumn),
-               {NotNull(store)});
+        SelectNumber(db,
+                     u"select coalesce(max(%1), 0) from up_tt_barprint where %2 = ?"_s.arg(
+                         UploadSeqColumn, StoreKeyColumn),
+                     {NotNull(store)});
     if (!printed || !newest)
         return std::nullopt;
     return LabelBatch{*printed, *newest};
@@ -102,8 +95,8 @@ bool MarkLabelsPrinted(Database& db, const QString& store, const LabelBatch& bat
 
 std::optional<qint64> CountLabelRequests(Database& db, const QString& store,
                                          const LabelBatch& batch) {
-    return number(db, requestedCodes(db) + u"select count(*) from requested"_s,
-                  requestedValues(store, batch));
+    return SelectNumber(db, requestedCodes(db) + u"select count(*) from requested"_s,
+                        requestedValues(store, batch));
 }
 
 bool ReadShelfLabels(Database& db, const QString& store, const LabelBatch& batch,

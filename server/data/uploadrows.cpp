@@ -2,6 +2,7 @@
 
 #include "core/database.h"
 #include "fieldtext.h"
+#include "selectnumber.h"
 #include "statements.h"
 #include "uploadkinds.h"
 #include "uploadsequence.h"
@@ -20,13 +21,6 @@ QString storeCondition(const std::optional<QString>& store, QVariantList& values
         return {};
     values << NotNull(*store);
     return u" and %1 = cast(? as text)"_s.arg(StoreKeyColumn);
-}
-
-std::optional<qint64> number(Database& db, const QString& statement, const QVariantList& values) {
-    const std::optional<QList<QSqlRecord>> records = db.SelectRecords(statement, values);
-    if (!records || records->isEmpty())
-        return std::nullopt;
-    return records->first().value(0).toLongLong();
 }
 
 } // namespace
@@ -59,7 +53,7 @@ std::optional<UploadRows> ReadUploadRows(Database& db, const catalogue::Upload& 
 }
 
 std::optional<qint64> LastUploadNumber(Database& db, const catalogue::Upload& kind) {
-    return number(
+    return SelectNumber(
         db, u"select coalesce(max(%1), 0) from %2"_s.arg(UploadSeqColumn, UploadTable(kind).name),
         {});
 }
@@ -79,7 +73,7 @@ std::optional<qint64> MarkUploadsTaken(Database& db, const catalogue::Upload& ki
                           {table}))
         return std::nullopt;
     const std::optional<qint64> marked =
-        number(db, u"select count(*) from %1 where %2"_s.arg(table, where), values);
+        SelectNumber(db, u"select count(*) from %1 where %2"_s.arg(table, where), values);
     if (!marked ||
         (*marked > 0 &&
          !transaction.exec(u"update %1 set %2 = ? where %3"_s.arg(table, OfficeTakenColumn, where),
@@ -96,7 +90,7 @@ std::optional<QList<UntakenCount>> CountUntakenUploads(Database& db,
         QVariantList values;
         const QString where =
             u"%1 is null"_s.arg(OfficeTakenColumn) + storeCondition(store, values);
-        const std::optional<qint64> rows = number(
+        const std::optional<qint64> rows = SelectNumber(
             db, u"select count(*) from %1 where %2"_s.arg(UploadTable(kind).name, where), values);
         if (!rows)
             return std::nullopt;

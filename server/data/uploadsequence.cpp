@@ -1,10 +1,9 @@
 #include "uploadsequence.h"
 
 #include "core/database.h"
+#include "selectnumber.h"
 #include "statements.h"
 #include "uploadkinds.h"
-
-#include <QSqlRecord>
 
 namespace mvpda::server {
 
@@ -15,13 +14,6 @@ using namespace Qt::StringLiterals;
 const QString SequenceTable = u"upload_sequence"_s;
 const QString TableColumn = u"table_name"_s;
 const QString LastColumn = u"last_seq"_s;
-
-std::optional<qint64> number(Database& db, const QString& statement, const QVariantList& values) {
-    const std::optional<QList<QSqlRecord>> records = db.SelectRecords(statement, values);
-    if (!records || records->isEmpty())
-        return std::nullopt;
-    return records->first().value(0).toLongLong();
-}
 
 } // namespace
 
@@ -39,8 +31,8 @@ QStringList CreateUploadSequence(const QString& table, const QString& schema) {
 
 bool NumberNewUploadRows(Transaction& transaction, const QString& table) {
     Database& db = transaction.database();
-    const std::optional<qint64> unnumbered =
-        number(db, u"select count(*) from %1 where %2 is null"_s.arg(table, UploadSeqColumn), {});
+    const std::optional<qint64> unnumbered = SelectNumber(
+        db, u"select count(*) from %1 where %2 is null"_s.arg(table, UploadSeqColumn), {});
     if (!unnumbered)
         return false;
     if (*unnumbered == 0)
@@ -49,9 +41,9 @@ bool NumberNewUploadRows(Transaction& transaction, const QString& table) {
             u"update %1 set %2 = %2 + ? where %3 = ?"_s.arg(SequenceTable, LastColumn, TableColumn),
             {*unnumbered, table}))
         return false;
-    const std::optional<qint64> last =
-        number(db, u"select %1 from %2 where %3 = ?"_s.arg(LastColumn, SequenceTable, TableColumn),
-               {table});
+    const std::optional<qint64> last = SelectNumber(
+        db, u"select %1 from %2 where %3 = ?"_s.arg(LastColumn, SequenceTable, TableColumn),
+        {table});
     if (!last)
         return false;
     const QString row = sql::Dialect::Of(db).rowOrder();
