@@ -91,7 +91,7 @@ std::optional<QString> numberValue(const QString& text, QString& reason) {
     QString plain = text;
     if (grouped)
         plain.remove(u',');
-    if (plain.front() == u'+')
+    if (text.front() == u'+') // `text` is const: no copy of `plain` to look at its front
         plain.remove(0, 1);
     // 10^15 and more: 16 digits, or 15 that a fraction rounds up.
     if (significant > 15 || (significant == 15 && std::fabs(plain.toDouble()) >= 1e15)) {

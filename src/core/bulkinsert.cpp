@@ -46,7 +46,7 @@ bool BulkInsert::insert(const QList<QStringView>& values, bool* duplicateKey) {
         return false;
     qsizetype space = 1;
     for (const QStringView value : values)
-        space += utf8_.requiredSpace(value.size());
+        space += 3 * value.size(); // the most UTF-8 takes for a UTF-16 code unit
     if (buffer_.size() < space)
         buffer_.resize(space);
     char* out = buffer_.data();
