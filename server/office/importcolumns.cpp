@@ -196,7 +196,9 @@ QList<ImportColumn> ImportColumns(const TableSpec& table) {
 std::optional<QString> StoredValue(const ImportColumn& column, const QString& text,
                                    QString& reason) {
     const bool padded = !text.isEmpty() && (text.front().isSpace() || text.back().isSpace());
-    const QString value = padded ? text.trimmed() : text;
+    // A reference, not a copy: a copy of a shared string costs two atomic counts per value.
+    const QString trimmed = padded ? text.trimmed() : QString();
+    const QString& value = padded ? trimmed : text;
     if (value.isEmpty()) {
         if (column.required) {
             reason = u"비어 있습니다"_s;

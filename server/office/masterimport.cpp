@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace mvpda::server {
 
@@ -246,13 +247,13 @@ bool Importer::readRows(RecordSource& reader, Transaction& transaction,
             const QString& text =
                 fieldOf_[index] < fields.size() ? fields.at(fieldOf_[index]) : none;
             QString reason;
-            const std::optional<QString> value = StoredValue(column, text, reason);
+            std::optional<QString> value = StoredValue(column, text, reason);
             if (!value) {
                 addError(line, fieldOf_[index], described(column), text, reason);
                 rowOk = false;
                 continue;
             }
-            values_ << *value;
+            values_ << std::move(*value);
         }
         if (!rowOk) {
             ++result_.refused;
