@@ -3,7 +3,6 @@
 #include <QIODevice>
 
 #include <algorithm>
-#include <utility>
 
 namespace mvpda::server {
 
@@ -98,7 +97,7 @@ bool CsvReader::fill() {
     return true;
 }
 
-bool CsvReader::more() {
+bool CsvReader::moreFromFile() {
     while (pos_ >= buffer_.size())
         if (!fill())
             return false;
@@ -142,33 +141,59 @@ void CsvReader::detectDelimiter() {
 }
 
 bool CsvReader::next(QStringList& fields) {
-    fields.clear();
-    if (!error_.isEmpty())
+    if (!error_.isEmpty()) {
+        fields.clear();
         return false;
+    }
     if (delimiter_.isNull())
         detectDelimiter();
-    QString field;
+    // The record is read into the strings `fields` holds from the last one, whose memory is
+    // used again: a large file is read without an allocation for every field.
+    qsizetype count = 0;
+    const auto field = [&fields, &count]() -> QString& {
+        if (count == fields.size())
+            fields.emplace_back();
+        return fields[count];
+    };
+    const auto close = [&fields, &count] {
+        ++count;
+        if (count < fields.size())
+            fields[count].resize(0);
+    };
+    const auto end = [&fields, &count] {
+        fields.resize(count);
+        return true;
+    };
+    if (!fields.isEmpty())
+        fields.front().resize(0);
     bool quoted = false;   // the field began with a quote
     bool inQuotes = false; // between its quotes
     recordLine_ = line_;
     for (;;) {
         if (!more()) {
-            if (!error_.isEmpty())
-                return false;
-            if (inQuotes) {
-                error_ = u"the quote opened on line %1 is never closed"_s.arg(recordLine_);
+            if (!error_.isEmpty()) {
+                fields.clear();
                 return false;
             }
-            if (fields.isEmpty() && field.isEmpty() && !quoted)
+            if (inQuotes) {
+                error_ = u"the quote opened on line %1 is never closed"_s.arg(recordLine_);
+                fields.clear();
                 return false;
-            fields << field;
-            return true;
+            }
+            if (count == 0 && field().isEmpty() && !quoted) {
+                fields.clear();
+                return false;
+            }
+            field();
+            close();
+            return end();
         }
+        QString& text = field();
         const QChar c = buffer_.at(pos_++);
         if (inQuotes) {
             if (c == u'"') {
                 if (peek() == u'"') {
-                    field += u'"';
+                    text += u'"';
                     ++pos_;
                 } else {
                     inQuotes = false;
@@ -176,46 +201,48 @@ bool CsvReader::next(QStringList& fields) {
             } else {
                 if (c == u'\n' || (c == u'\r' && peek() != u'\n'))
                     ++line_;
-                field += c;
+                text += c;
             }
-        } else if (c == u'"' && field.isEmpty() && !quoted) {
+        } else if (c == u'"' && text.isEmpty() && !quoted) {
             inQuotes = quoted = true;
         } else if (c == delimiter_) {
-            if (fields.size() == MaxRecordFields) {
+            if (count == MaxRecordFields) {
                 error_ = u"line %1 has more than %2 fields"_s.arg(recordLine_).arg(MaxRecordFields);
+                fields.clear();
                 return false;
             }
-            fields << std::exchange(field, QString());
+            close();
             quoted = false;
         } else if (c == u'\n' || c == u'\r') {
             if (c == u'\r' && peek() == u'\n')
                 ++pos_;
             ++line_;
-            if (fields.isEmpty() && field.isEmpty() && !quoted) {
+            if (count == 0 && text.isEmpty() && !quoted) {
                 recordLine_ = line_;
                 continue;
             }
-            fields << field;
-            return true;
+            close();
+            return end();
         } else {
             // The rest of a plain run at once, as far as the buffer holds it.
-            qsizetype end = pos_;
-            while (end < buffer_.size()) {
-                const QChar d = buffer_.at(end);
+            qsizetype runEnd = pos_;
+            while (runEnd < buffer_.size()) {
+                const QChar d = buffer_.at(runEnd);
                 if (d == delimiter_ || d == u'\n' || d == u'\r')
                     break;
-                ++end;
+                ++runEnd;
             }
-            const QStringView run = QStringView(buffer_).mid(pos_ - 1, end - pos_ + 1);
-            if (field.isEmpty())
-                field = run.toString(); // one allocation of the run's size
-            else
-                field += run;
-            pos_ = end;
+            // Copied by hand: the string's memory from the last record mostly holds it already.
+            const qsizetype had = text.size();
+            text.resize(had + runEnd - pos_ + 1);
+            std::copy(buffer_.constData() + pos_ - 1, buffer_.constData() + runEnd,
+                      text.data() + had);
+            pos_ = runEnd;
         }
-        if (field.size() > MaxFieldLength) {
+        if (text.size() > MaxFieldLength) {
             error_ = u"a field on line %1 is longer than %2 characters"_s.arg(recordLine_)
                          .arg(MaxFieldLength);
+            fields.clear();
             return false;
         }
     }

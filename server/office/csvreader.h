@@ -50,7 +50,8 @@ public:
 private:
     bool fill();
     // Decoded text at pos_, reading as much as it takes; false at the end or on an error.
-    bool more();
+    bool more() { return pos_ < buffer_.size() || moreFromFile(); }
+    bool moreFromFile();
     QChar peek();
     void detectDelimiter();
 

@@ -91,7 +91,7 @@ std::optional<QString> numberValue(const QString& text, QString& reason) {
     QString plain = text;
     if (grouped)
         plain.remove(u',');
-    if (plain.front() == u'+')
+    if (text.front() == u'+') // `text` is const: no copy of `plain` to look at its front
         plain.remove(0, 1);
     // 10^15 and more: 16 digits, or 15 that a fraction rounds up.
     if (significant > 15 || (significant == 15 && std::fabs(plain.toDouble()) >= 1e15)) {
@@ -196,7 +196,9 @@ QList<ImportColumn> ImportColumns(const TableSpec& table) {
 std::optional<QString> StoredValue(const ImportColumn& column, const QString& text,
                                    QString& reason) {
     const bool padded = !text.isEmpty() && (text.front().isSpace() || text.back().isSpace());
-    const QString value = padded ? text.trimmed() : text;
+    // A reference, not a copy: a copy of a shared string costs two atomic counts per value.
+    const QString trimmed = padded ? text.trimmed() : QString();
+    const QString& value = padded ? trimmed : text;
     if (value.isEmpty()) {
         if (column.required) {
             reason = u"비어 있습니다"_s;

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace mvpda::server {
 
@@ -226,11 +227,13 @@ bool Importer::flush(Transaction& transaction) {
 bool Importer::readRows(RecordSource& reader, Transaction& transaction,
                         const ImportProgress& progress) {
     QStringList fields;
-    while (reader.next(fields)) {
+    const QString none;
+    // The stored values share the fields' memory; let go of them before the reader fills the
+    // fields again, so that it can reuse that memory.
+    while ((values_.clear(), reader.next(fields))) {
         ++result_.rows;
         const qint64 line = reader.line();
         bool rowOk = true;
-        values_.clear();
         for (qsizetype field = headings_; field < fields.size(); ++field) {
             if (!fields[field].trimmed().isEmpty()) {
                 addError(line, field, u"%1번째 열"_s.arg(field + 1), fields[field],
@@ -241,15 +244,16 @@ bool Importer::readRows(RecordSource& reader, Transaction& transaction,
         }
         for (const int index : usedIndex_) {
             const ImportColumn& column = columns_[index];
-            const QString text = fields.value(fieldOf_[index]);
+            const QString& text =
+                fieldOf_[index] < fields.size() ? fields.at(fieldOf_[index]) : none;
             QString reason;
-            const std::optional<QString> value = StoredValue(column, text, reason);
+            std::optional<QString> value = StoredValue(column, text, reason);
             if (!value) {
                 addError(line, fieldOf_[index], described(column), text, reason);
                 rowOk = false;
                 continue;
             }
-            values_ << *value;
+            values_ << std::move(*value);
         }
         if (!rowOk) {
             ++result_.refused;

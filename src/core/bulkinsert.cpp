@@ -33,11 +33,12 @@ BulkInsert::~BulkInsert() {
 
 // Codes and numbers are ASCII, copied byte by byte; the converter's call costs more than that.
 char* BulkInsert::appendUtf8(char* out, QStringView value) {
-    for (const QChar c : value)
+    char* const start = out;
+    for (const QChar c : value) {
         if (c.unicode() >= 0x80)
-            return utf8_.appendToBuffer(out, value);
-    for (const QChar c : value)
+            return utf8_.appendToBuffer(start, value); // over the bytes copied so far
         *out++ = char(c.unicode());
+    }
     return out;
 }
 
@@ -46,7 +47,7 @@ bool BulkInsert::insert(const QList<QStringView>& values, bool* duplicateKey) {
         return false;
     qsizetype space = 1;
     for (const QStringView value : values)
-        space += utf8_.requiredSpace(value.size());
+        space += 3 * value.size(); // the most UTF-8 takes for a UTF-16 code unit
     if (buffer_.size() < space)
         buffer_.resize(space);
     char* out = buffer_.data();

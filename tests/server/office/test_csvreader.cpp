@@ -55,6 +55,10 @@ private Q_SLOTS:
             << "a,b\r1,2\r"_ba << QStringList{u"1:a|b"_s, u"2:1|2"_s};
         QTest::newRow("empty lines skipped, empty fields kept")
             << "a,b\n\n,\n\n1,\n"_ba << QStringList{u"1:a|b"_s, u"3:|"_s, u"5:1|"_s};
+        QTest::newRow("records longer and shorter than the one before")
+            << "a,b,c\n1,2,3\nlong value\n,\"x\"\n5,6,7,8\n"_ba
+            << QStringList{u"1:a|b|c"_s, u"2:1|2|3"_s, u"3:long value"_s, u"4:|x"_s,
+                           u"5:5|6|7|8"_s};
         QTest::newRow("byte order mark")
             << "\xEF\xBB\xBFitem_cd,item_nm\n"_ba << QStringList{u"1:item_cd|item_nm"_s};
         QTest::newRow("quote never closed")
