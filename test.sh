@@ -42,9 +42,9 @@ export QT_QPA_PLATFORM=offscreen
 # Each phase with its share of the time, in seconds; the shares add up to 35 minutes.
 phase "set-up" 300 setup
 phase "release configure" 15 configure ci
-phase "release build" 750 build ci
-phase "release tests" 210 run_tests ci
+phase "release build" 800 build ci
+phase "release tests" 195 run_tests ci
 phase "Debian packages" 45 tests/packaging/check_packages.sh build/release
 phase "debug configure" 15 configure ci-debug
 phase "debug build" 480 build ci-debug
-phase "debug tests, fuzz" 285 run_tests ci-debug
+phase "debug tests, fuzz" 250 run_tests ci-debug
