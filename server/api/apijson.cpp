@@ -33,6 +33,10 @@ QJsonValue JsonCell(const QString& column, const QVariant& value) {
     return value.toString();
 }
 
+HttpResponse DatabaseUnreadable() {
+    return HttpJsonError(500, "database", u"자료를 읽을 수 없습니다. 서버 기록을 확인하세요."_s);
+}
+
 QString CursorText(qint64 cursor) {
     return QString::number(cursor);
 }

@@ -18,6 +18,9 @@ HttpResponse JsonResponse(int status, const QJsonValue& value);
 // text.
 QJsonValue JsonCell(const QString& column, const QVariant& value);
 
+// The answer when the database cannot be read; the log says why.
+HttpResponse DatabaseUnreadable();
+
 // A cursor as the API hands it out: the row's number as text, so that a client treats it as a
 // token and no JSON reader rounds it.
 QString CursorText(qint64 cursor);

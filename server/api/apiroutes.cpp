@@ -21,10 +21,6 @@ using namespace Qt::StringLiterals;
 
 constexpr int TallyLimit = 1000;
 
-HttpResponse unreadable() {
-    return HttpJsonError(500, "database", u"자료를 읽을 수 없습니다. 서버 기록을 확인하세요."_s);
-}
-
 HttpResponse terminals(const ApiContext& context) {
     QJsonArray connected;
     if (context.terminals)
@@ -37,7 +33,7 @@ HttpResponse terminals(const ApiContext& context) {
         UploadTallies(context.reads.connection(), context.reads.target().store,
                       QDate::currentDate().toString(u"yyyy-MM-dd 00:00:00"_s), TallyLimit);
     if (!tallies)
-        return unreadable();
+        return DatabaseUnreadable();
     QJsonArray today;
     for (const UploadTally& tally : *tallies)
         today << QJsonObject{{u"kind"_s, tally.table},
@@ -53,13 +49,13 @@ HttpResponse status(const ApiContext& context) {
     Database& db = context.reads.connection();
     const std::optional<QList<UntakenCount>> untaken = CountUntakenUploads(db, std::nullopt);
     if (!untaken)
-        return unreadable();
+        return DatabaseUnreadable();
     QJsonArray kinds;
     for (const UntakenCount& count : *untaken) {
         const catalogue::Upload& kind = catalogue::UploadOf(count.table);
         const std::optional<qint64> last = LastUploadNumber(db, kind);
         if (!last)
-            return unreadable();
+            return DatabaseUnreadable();
         kinds << QJsonObject{{u"kind"_s, kind.table},
                              {u"title"_s, kind.title},
                              {u"untaken"_s, double(count.rows)},

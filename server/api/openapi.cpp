@@ -65,136 +65,82 @@ QJsonObject cellSchema(const QString& column) {
     return schema;
 }
 
-QJsonObject uploadRowSchema(const catalogue::Upload& kind) {
-    QJsonObject properties;
+// An object of exactly these properties, all of them required but the `optional` ones.
+QJsonObject record(const QJsonObject& properties, const QStringList& optional = {}) {
     QJsonArray required;
-    for (const QString& column : UploadTable(kind).columns) {
-        const QString name = ApiColumnName(column);
-        properties.insert(
-            name, column == UploadSeqColumn
-                      ? QJsonObject{{u"type"_s, u"string"_s},
-                                    {u"pattern"_s, u"^[0-9]+$"_s},
-                                    {u"description"_s, u"The row's place in the order stored."_s}}
-                      : cellSchema(column));
-        required << name;
-    }
+    for (const QString& name : properties.keys())
+        if (!optional.contains(name))
+            required << name;
     return {{u"type"_s, u"object"_s},
-            {u"title"_s, kind.title},
             {u"properties"_s, properties},
             {u"required"_s, required},
             {u"additionalProperties"_s, false}};
 }
 
+QJsonObject arrayOf(const QJsonObject& items) {
+    return {{u"type"_s, u"array"_s}, {u"items"_s, items}};
+}
+
+QJsonObject uploadRowSchema(const catalogue::Upload& kind) {
+    QJsonObject properties;
+    for (const QString& column : UploadTable(kind).columns)
+        properties.insert(
+            ApiColumnName(column),
+            column == UploadSeqColumn
+                ? QJsonObject{{u"type"_s, u"string"_s},
+                              {u"pattern"_s, u"^[0-9]+$"_s},
+                              {u"description"_s, u"The row's place in the order stored."_s}}
+                : cellSchema(column));
+    QJsonObject schema = record(properties);
+    schema.insert(u"title"_s, kind.title);
+    return schema;
+}
+
 QJsonObject schemas() {
+    const QJsonObject text{{u"type"_s, u"string"_s}};
+    const QJsonObject flag{{u"type"_s, u"boolean"_s}};
+    const QJsonObject count{{u"type"_s, u"integer"_s}, {u"minimum"_s, 0}};
+    const QJsonObject cursor{{u"type"_s, u"string"_s}, {u"pattern"_s, u"^[0-9]+$"_s}};
     QJsonObject schemas;
-    schemas.insert(u"Error"_s,
-                   QJsonObject{{u"type"_s, u"object"_s},
-                               {u"properties"_s,
-                                QJsonObject{{u"error"_s, QJsonObject{{u"type"_s, u"string"_s}}},
-                                            {u"message"_s, QJsonObject{{u"type"_s, u"string"_s}}}}},
-                               {u"required"_s, QJsonArray{u"error"_s, u"message"_s}}});
+    schemas.insert(u"Error"_s, record({{u"error"_s, text}, {u"message"_s, text}}));
     QJsonArray rows;
     for (const catalogue::Upload& kind : catalogue::Uploads()) {
         schemas.insert(u"Row_"_s + kind.table, uploadRowSchema(kind));
         rows << ref(u"Row_"_s + kind.table);
     }
-    const QJsonObject text{{u"type"_s, u"string"_s}};
-    const QJsonObject count{{u"type"_s, u"integer"_s}, {u"minimum"_s, 0}};
-    const QJsonObject cursor{{u"type"_s, u"string"_s}, {u"pattern"_s, u"^[0-9]+$"_s}};
-    schemas.insert(
-        u"UploadPage"_s,
-        QJsonObject{
-            {u"type"_s, u"object"_s},
-            {u"properties"_s,
-             QJsonObject{{u"kind"_s, text},
-                         {u"cursor"_s, cursor},
-                         {u"more"_s, QJsonObject{{u"type"_s, u"boolean"_s}}},
-                         {u"rows"_s, QJsonObject{{u"type"_s, u"array"_s},
-                                                 {u"items"_s, QJsonObject{{u"anyOf"_s, rows}}}}}}},
-            {u"required"_s, QJsonArray{u"kind"_s, u"cursor"_s, u"more"_s, u"rows"_s}},
-            {u"additionalProperties"_s, false}});
-    schemas.insert(u"Taken"_s, QJsonObject{{u"type"_s, u"object"_s},
-                                           {u"properties"_s,
-                                            QJsonObject{{u"cursor"_s, cursor}, {u"store"_s, text}}},
-                                           {u"required"_s, QJsonArray{u"cursor"_s}},
-                                           {u"additionalProperties"_s, false}});
-    schemas.insert(
-        u"Marked"_s,
-        QJsonObject{{u"type"_s, u"object"_s},
-                    {u"properties"_s,
-                     QJsonObject{{u"kind"_s, text}, {u"cursor"_s, cursor}, {u"marked"_s, count}}},
-                    {u"required"_s, QJsonArray{u"kind"_s, u"cursor"_s, u"marked"_s}},
-                    {u"additionalProperties"_s, false}});
+    schemas.insert(u"UploadPage"_s, record({{u"kind"_s, text},
+                                            {u"cursor"_s, cursor},
+                                            {u"more"_s, flag},
+                                            {u"rows"_s, arrayOf({{u"anyOf"_s, rows}})}}));
+    schemas.insert(u"Taken"_s, record({{u"cursor"_s, cursor}, {u"store"_s, text}}, {u"store"_s}));
+    schemas.insert(u"Marked"_s,
+                   record({{u"kind"_s, text}, {u"cursor"_s, cursor}, {u"marked"_s, count}}));
     QJsonObject imported{{u"table"_s, text},
                          {u"mode"_s, enumOf({u"merge"_s, u"replace"_s})},
-                         {u"dry_run"_s, QJsonObject{{u"type"_s, u"boolean"_s}}},
-                         {u"stored"_s, QJsonObject{{u"type"_s, u"boolean"_s}}},
-                         {u"errors"_s, QJsonObject{{u"type"_s, u"array"_s}, {u"items"_s, text}}}};
+                         {u"dry_run"_s, flag},
+                         {u"stored"_s, flag},
+                         {u"errors"_s, arrayOf(text)}};
     for (const QString& number : {u"rows"_s, u"added"_s, u"changed"_s, u"unchanged"_s, u"removed"_s,
                                   u"refused"_s, u"error_count"_s})
         imported.insert(number, count);
-    schemas.insert(u"ImportResult"_s,
-                   QJsonObject{{u"type"_s, u"object"_s},
-                               {u"properties"_s, imported},
-                               {u"required"_s, QJsonArray::fromStringList(imported.keys())},
-                               {u"additionalProperties"_s, false}});
-    schemas.insert(
-        u"Terminals"_s,
-        QJsonObject{
-            {u"type"_s, u"object"_s},
-            {u"properties"_s,
-             QJsonObject{
-                 {u"connected"_s,
-                  QJsonObject{
-                      {u"type"_s, u"array"_s},
-                      {u"items"_s, QJsonObject{{u"type"_s, u"object"_s},
-                                               {u"properties"_s, QJsonObject{{u"address"_s, text},
-                                                                             {u"number"_s, text},
-                                                                             {u"since"_s, text}}},
-                                               {u"required"_s,
-                                                QJsonArray{u"address"_s, u"number"_s, u"since"_s}},
-                                               {u"additionalProperties"_s, false}}}}},
-                 {u"today"_s,
-                  QJsonObject{
-                      {u"type"_s, u"array"_s},
-                      {u"items"_s, QJsonObject{{u"type"_s, u"object"_s},
-                                               {u"properties"_s, QJsonObject{{u"kind"_s, text},
-                                                                             {u"terminal"_s, text},
-                                                                             {u"uploads"_s, count},
-                                                                             {u"rows"_s, count},
-                                                                             {u"first"_s, text},
-                                                                             {u"last"_s, text}}},
-                                               {u"required"_s,
-                                                QJsonArray{u"kind"_s, u"terminal"_s, u"uploads"_s,
-                                                           u"rows"_s, u"first"_s, u"last"_s}},
-                                               {u"additionalProperties"_s, false}}}}}}},
-            {u"required"_s, QJsonArray{u"connected"_s, u"today"_s}},
-            {u"additionalProperties"_s, false}});
-    schemas.insert(
-        u"Status"_s,
-        QJsonObject{
-            {u"type"_s, u"object"_s},
-            {u"properties"_s,
-             QJsonObject{
-                 {u"version"_s, text},
-                 {u"store"_s, text},
-                 {u"database"_s, enumOf({u"sqlite"_s, u"postgresql"_s})},
-                 {u"time"_s, text},
-                 {u"kinds"_s,
-                  QJsonObject{
-                      {u"type"_s, u"array"_s},
-                      {u"items"_s,
-                       QJsonObject{{u"type"_s, u"object"_s},
-                                   {u"properties"_s, QJsonObject{{u"kind"_s, text},
-                                                                 {u"title"_s, text},
-                                                                 {u"untaken"_s, count},
-                                                                 {u"last_cursor"_s, cursor}}},
-                                   {u"required"_s, QJsonArray{u"kind"_s, u"title"_s, u"untaken"_s,
-                                                              u"last_cursor"_s}},
-                                   {u"additionalProperties"_s, false}}}}}}},
-            {u"required"_s,
-             QJsonArray{u"version"_s, u"store"_s, u"database"_s, u"time"_s, u"kinds"_s}},
-            {u"additionalProperties"_s, false}});
+    schemas.insert(u"ImportResult"_s, record(imported));
+    const QJsonObject connected =
+        record({{u"address"_s, text}, {u"number"_s, text}, {u"since"_s, text}});
+    const QJsonObject tally = record({{u"kind"_s, text},
+                                      {u"terminal"_s, text},
+                                      {u"uploads"_s, count},
+                                      {u"rows"_s, count},
+                                      {u"first"_s, text},
+                                      {u"last"_s, text}});
+    schemas.insert(u"Terminals"_s,
+                   record({{u"connected"_s, arrayOf(connected)}, {u"today"_s, arrayOf(tally)}}));
+    const QJsonObject kind = record(
+        {{u"kind"_s, text}, {u"title"_s, text}, {u"untaken"_s, count}, {u"last_cursor"_s, cursor}});
+    schemas.insert(u"Status"_s, record({{u"version"_s, text},
+                                        {u"store"_s, text},
+                                        {u"database"_s, enumOf({u"sqlite"_s, u"postgresql"_s})},
+                                        {u"time"_s, text},
+                                        {u"kinds"_s, arrayOf(kind)}}));
     return schemas;
 }
 

@@ -87,8 +87,7 @@ HttpResponse readRows(const ApiContext& context, const HttpRequest& request) {
 
     const std::optional<UploadRows> rows = ReadUploadRows(context.reads.connection(), *kind, query);
     if (!rows)
-        return HttpJsonError(500, "database",
-                             u"자료를 읽을 수 없습니다. 서버 기록을 확인하세요."_s);
+        return DatabaseUnreadable();
     QJsonArray list;
     for (const QVariantList& row : rows->rows)
         list << rowObject(rows->columns, row);
@@ -124,8 +123,7 @@ HttpResponse markTaken(const ApiContext& context, const HttpRequest& request) {
     Database& db = context.writes.connection();
     const std::optional<qint64> last = LastUploadNumber(db, *kind);
     if (!last)
-        return HttpJsonError(500, "database",
-                             u"자료를 읽을 수 없습니다. 서버 기록을 확인하세요."_s);
+        return DatabaseUnreadable();
     if (*cursor > *last)
         return HttpJsonError(409, "cursor-ahead",
                              u"아직 없는 cursor입니다. 받은 목록의 cursor를 보내세요."_s);
