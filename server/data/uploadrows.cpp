@@ -15,7 +15,7 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-// The conditions of a store, when one is asked for, and of the rows not taken yet.
+// The condition of a store, when one is asked for; its code is added to `values`.
 QString storeCondition(const std::optional<QString>& store, QVariantList& values) {
     if (!store)
         return {};
