@@ -35,6 +35,8 @@ QByteArray statusText(int status) {
         return "OK";
     case 100:
         return "Continue";
+    case 303:
+        return "See Other";
     case 400:
         return "Bad Request";
     case 401:
@@ -47,10 +49,14 @@ QByteArray statusText(int status) {
         return "Method Not Allowed";
     case 408:
         return "Request Timeout";
+    case 409:
+        return "Conflict";
     case 411:
         return "Length Required";
     case 413:
         return "Content Too Large";
+    case 422:
+        return "Unprocessable Content";
     case 429:
         return "Too Many Requests";
     case 431:

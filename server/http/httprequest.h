@@ -18,6 +18,27 @@ struct HttpGrant {
     bool readOnly = true;
 };
 
+// A file sent with a form (multipart/form-data), spooled to a temporary file that is removed as
+// the exchange ends.
+struct HttpUpload {
+    QString fileName; // as the browser named it; never a path to use
+    QString file;
+    qint64 size = 0;
+};
+
+// The fields of a posted form (application/x-www-form-urlencoded or multipart/form-data).
+struct HttpForm {
+    QHash<QString, QString> fields;
+    QHash<QString, HttpUpload> files;
+};
+
+// Who is signed in to the office console, with the session's token that every form must carry.
+struct HttpSignIn {
+    QString user;
+    QString store; // the store the user may see; empty: every store of the database
+    QByteArray csrf;
+};
+
 // A request the server's HTTP port takes: GET, HEAD or DELETE of a path, or POST or PUT of a
 // path with a body.
 struct HttpRequest {
@@ -33,7 +54,9 @@ struct HttpRequest {
     // the request has none.
     QString bodyFile = {};
     qint64 bodyLength = 0;
-    std::optional<HttpGrant> grant = {}; // set for the routes that want an API token
+    std::optional<HttpGrant> grant = {};   // set for the routes that want an API token
+    std::optional<HttpSignIn> signIn = {}; // set for the console's routes when signed in
+    HttpForm form = {}; // a console POST's form, read (and its token checked) before the route
 
     // The header's value, empty when it was not sent.
     QByteArray header(const QByteArray& lowerName) const { return headers.value(lowerName); }

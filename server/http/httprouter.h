@@ -13,8 +13,10 @@
 
 namespace mvpda::server {
 
-// Who may call a route: anyone, any valid API token, or a token that is not read-only.
-enum class HttpAccess { Open, Read, Write };
+// Who may call a route: anyone, any valid API token, a token that is not read-only, a user signed
+// in to the office console, or (the console's front page) a signed-in user or, when the server
+// shows its status publicly, anyone its address list lets in.
+enum class HttpAccess { Open, Read, Write, SignedIn, SignedInOrPublic };
 
 // The routes of the server's HTTP port: a method and a path, whose segments written "{name}"
 // take any one segment of a request's path and hand it to the route as request.params["name"].
