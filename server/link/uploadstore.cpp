@@ -129,3 +129,30 @@ bool StoreStagedUpload(Database& db, const catalogue::Upload& kind, const QDateT
 }
 
 } // namespace mvpda::server
+
+namespace mvpda::server {
+
+bool StoreUploadRows(Database& db, const catalogue::Upload& kind, const QList<QStringList>& rows,
+                     const QDateTime& receivedAt, const QString& terminal, const QString& store) {
+    const sql::Dialect dialect = sql::Dialect::Of(db);
+    const TableSpec stage = UploadStageTable(kind);
+    const QString table = dialect.temporary(stage.name);
+    const QString drop = u"drop table if exists "_s + table;
+    if (!db.ExecSql(db.QyInsert, drop) ||
+        !db.ExecSql(db.QyInsert, sql::CreateTemporaryTable(stage, dialect)))
+        return false;
+    bool staged = true;
+    for (const QStringList& row : rows) {
+        QVariantList values{kind.terminalFirst ? row.value(0) : terminal};
+        for (qsizetype i = 0; i < stage.columns.size() - 1; ++i)
+            values << NotNull(row.value(i));
+        staged = staged &&
+                 db.ExecSql(db.QyInsert,
+                            sql::UpsertValues(table, stage.columns, stage.key, dialect, 1), values);
+    }
+    const bool stored = staged && StoreStagedUpload(db, kind, receivedAt, terminal, store);
+    db.ExecSql(db.QyInsert, drop);
+    return stored;
+}
+
+} // namespace mvpda::server

@@ -24,4 +24,9 @@ QStringList UploadStageColumns(const catalogue::Upload& kind);
 bool StoreStagedUpload(Database& db, const catalogue::Upload& kind, const QDateTime& receivedAt,
                        const QString& terminal, const QString& store);
 
+// Stores rows as one upload of `terminal` received at `receivedAt`, each row with the kind's row
+// fields in order, through the stage table as a terminal's upload is: the demo's working day.
+bool StoreUploadRows(Database& db, const catalogue::Upload& kind, const QList<QStringList>& rows,
+                     const QDateTime& receivedAt, const QString& terminal, const QString& store);
+
 } // namespace mvpda::server
