@@ -1,3 +1,5 @@
+#include "server/demo/demoday.h"
+#include "server/link/uploadstore.h"
 #include "server/serverfixture.h"
 
 #include <QTest>
@@ -366,6 +368,35 @@ private Q_SLOTS:
         send(terminal, {u"x72"_s, u"x74"_s, u"x73"_s, u"x73"_s, CarcassStock});
         QCOMPARE(codes(terminal.framesBeforeProbeAnswer()), QStringList{});
         QVERIFY(server->logHas(u"could not store carcass stock (2 rows)"_s));
+    }
+
+    // The demo's working day goes in as the terminals' uploads would: every row once under its
+    // terminal and store, at the hour it was sent, numbered for the office.
+    void demoDayIsStoredAsUploads() {
+        const QDateTime now(QDate(2026, 12, 16), QTime(17, 30));
+        const QList<server::DemoUpload> day = server::DemoDay(now);
+        QHash<QString, qint64> rows;
+        for (const server::DemoUpload& upload : day) {
+            QVERIFY(server::StoreUploadRows(server->db(), catalogue::UploadOf(upload.table),
+                                            upload.rows, QDateTime(now.date(), upload.at),
+                                            upload.terminal, u"0001"_s));
+            rows[upload.table] += upload.rows.size();
+        }
+        QCOMPARE(rows.keys().size(), 6);
+        for (auto kind = rows.cbegin(); kind != rows.cend(); ++kind) {
+            QCOMPARE(server->count(u"up_"_s + kind.key()), kind.value());
+            QCOMPARE(
+                server->count(u"up_"_s + kind.key(), u"store <> '0001' or upload_seq is null"_s),
+                0);
+        }
+        QCOMPARE(server->count(u"upload_log"_s), day.size());
+        QCOMPARE(server->count(u"up_tt_buy"_s, u"terminal = '12'"_s), 4);
+        QCOMPARE(server->count(u"up_tt_buy"_s, u"back_fg = '1' and buy_cnt < 0"_s), 1);
+        QCOMPARE(server->count(u"up_co_sale"_s, u"terminal = '13' and sale_wt > 0"_s),
+                 rows.value(u"co_sale"_s));
+        const QList<QStringList> times = server->rows(u"upload_log"_s, {u"received_at"_s});
+        QCOMPARE(times.first().first().mid(0, 13), u"2026-12-16 08"_s);
+        QCOMPARE(times.last().first().mid(0, 13), u"2026-12-16 17"_s);
     }
 };
 
