@@ -56,10 +56,11 @@ std::optional<QString> extendedValue(const QByteArray& value) {
 std::optional<HttpForm> readUrlEncoded(const QByteArray& body, const HttpLimits& limits,
                                        QString& problem) {
     HttpForm form;
+    int fields = 0;
     for (const QByteArray& pair : body.split('&')) {
         if (pair.isEmpty())
             continue;
-        if (form.fields.size() >= limits.maxFormFields) {
+        if (++fields > limits.maxFormFields) {
             problem = u"a form of more than %1 fields"_s.arg(limits.maxFormFields);
             return std::nullopt;
         }
@@ -110,6 +111,7 @@ private:
     const HttpLimits& limits_;
     QByteArray buffer_ = "\r\n"; // the body starts with its first boundary, no line before it
     bool ended_ = false;
+    int parts_ = 0;
     QString problem_;
 };
 
@@ -214,7 +216,7 @@ bool MultipartReader::readPart(HttpForm& form, bool& closing) {
     const std::optional<QString> name = utf8(disposition->parameter("name"));
     if (!name)
         return fail(u"a form field name that is not UTF-8"_s);
-    if (form.fields.size() + form.files.size() >= limits_.maxFormFields)
+    if (++parts_ > limits_.maxFormFields)
         return fail(u"a form of more than %1 fields"_s.arg(limits_.maxFormFields));
 
     if (!disposition->has("filename") && !disposition->has("filename*")) {
