@@ -2,6 +2,7 @@
 
 #include "apitokens.h"
 #include "core/database.h"
+#include "fieldtext.h"
 
 #include <QSqlRecord>
 
@@ -91,7 +92,7 @@ ConsoleUserAdded AddConsoleUser(Database& db, const QString& name, const QString
     return db.ExecSql(db.QyInsert,
                       u"insert into console_users (name, store, password_hash, created_at) "
                       "values (?, ?, ?, ?)"_s,
-                      {name, store, QString::fromLatin1(*hash), now.toString(TimeFormat)})
+                      {name, NotNull(store), QString::fromLatin1(*hash), now.toString(TimeFormat)})
                ? ConsoleUserAdded::Added
                : ConsoleUserAdded::Failed;
 }
