@@ -15,6 +15,8 @@
 #include "server/labels/labelsheet.h"
 #include "server/link/server.h"
 #include "server/options.h"
+#include "server/usercommand.h"
+#include "server/web/signinpage.h"
 #include "server/web/statuspage.h"
 #include "server/web/updatepage.h"
 
@@ -283,6 +285,8 @@ int main(int argc, char* argv[]) {
         return importMaster(db, *options->import);
     if (options->token)
         return tokenCommand(db, *options->token);
+    if (options->user)
+        return mvpda::server::RunUserCommand(db, *options->user, database.store);
     // Uploads that cannot be stored would still be reported as sent on the terminals.
     const bool servesTerminals = options->exportFolder.isEmpty() && options->labelsFile.isEmpty();
     if (servesTerminals && !mvpda::server::CanWrite(db))
@@ -356,7 +360,11 @@ int main(int argc, char* argv[]) {
     const QTemporaryDir pageFiles;
     std::unique_ptr<mvpda::server::HttpServer> http;
     if (options->http) {
+        mvpda::server::HttpLimits limits;
+        limits.allowPlainApi = options->allowPlainApi;
+        const auto sessions = std::make_shared<mvpda::server::HttpSessions>(limits);
         mvpda::server::HttpRouter router;
+        mvpda::server::AddSignInPages(router, {pages, pageWrites, sessions, limits, &logLine});
         mvpda::server::AddUpdatePages(router, {options->updatePackage, options->updateVersion});
         mvpda::server::AddApiRoutes(router, {pages, pageWrites, &server});
         if (pageFiles.isValid()) {
@@ -373,10 +381,10 @@ int main(int argc, char* argv[]) {
         } else {
             logLine(QStringLiteral("cannot make a temporary folder; no status page"));
         }
-        mvpda::server::HttpLimits limits;
-        limits.allowPlainApi = options->allowPlainApi;
         http = std::make_unique<mvpda::server::HttpServer>(std::move(router), &logLine,
                                                            policy.allowed, limits);
+        http->setSessions(sessions);
+        http->setPublicStatus(options->publicStatus);
         http->setTokenCheck(
             [&tokens](const QByteArray& token) -> std::optional<mvpda::server::HttpGrant> {
                 const std::optional<mvpda::server::ApiToken> known = tokens(token);

@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include "server/data/apitokens.h"
+#include "server/data/consoleusers.h"
 #include "server/demo/demodata.h"
 #include "server/web/updatepage.h"
 
@@ -161,6 +162,10 @@ struct CommandLine {
         QStringLiteral("allow-plain-api"),
         QStringLiteral("Take API requests over plain HTTP from other machines too (without it, "
                        "only from this PC; use HTTPS instead).")};
+    const QCommandLineOption publicStatusOption{
+        QStringLiteral("public-status"),
+        QStringLiteral("Show the office console's front page (today's work, read only) to the "
+                       "--allow addresses without signing in; every other page still needs it.")};
     const QCommandLineOption readOnlyOption{
         QStringLiteral("read-only"), QStringLiteral("With token add: the token may only read.")};
 };
@@ -183,7 +188,8 @@ CommandLine::CommandLine() {
                        httpOption,          updatePackageOption,
                        updateVersionOption, tlsCertificateOption,
                        tlsKeyOption,        allowPlainApiOption,
-                       readOnlyOption,      allOption});
+                       readOnlyOption,      allOption,
+                       publicStatusOption});
     parser.addPositionalArgument(
         QStringLiteral("command"),
         QStringLiteral(
@@ -198,8 +204,12 @@ CommandLine::CommandLine() {
             "import FILE: put an office's CSV file or .xlsx workbook into the master "
             "--table (all rows or none) and end. token add NAME [--read-only]: make an API token, "
             "print it once and end; token list: show the tokens; token revoke NAME: "
-            "remove one."),
-        QStringLiteral("[export|labels|backup|migrate|import FILE|token add|list|revoke [NAME]]"));
+            "remove one. user add NAME: a user of the office console (the password asked twice "
+            "on a terminal, else read from the first line of standard input; with --store on "
+            "PostgreSQL the user sees that store only); user list, user remove NAME, "
+            "user password NAME."),
+        QStringLiteral("[export|labels|backup|migrate|import FILE|token add|list|revoke [NAME]|"
+                       "user add|list|remove|password [NAME]]"));
 }
 
 bool readDatabaseOptions(const CommandLine& line, ServerOptions& options, QString& error) {
@@ -312,9 +322,37 @@ bool readTokenCommand(const CommandLine& line, const QStringList& commands, Serv
     return true;
 }
 
+bool readUserCommand(const QStringList& commands, ServerOptions& options, QString& error) {
+    UserCommand command;
+    const QString action = commands.value(1);
+    command.name = commands.value(2);
+    const bool named = commands.size() == 3;
+    if (action == QStringLiteral("add") && named)
+        command.action = UserCommand::Action::Add;
+    else if (action == QStringLiteral("list") && commands.size() == 2)
+        command.action = UserCommand::Action::List;
+    else if (action == QStringLiteral("remove") && named)
+        command.action = UserCommand::Action::Remove;
+    else if (action == QStringLiteral("password") && named)
+        command.action = UserCommand::Action::Password;
+    else {
+        error = QStringLiteral("user wants add NAME, list, remove NAME or password NAME");
+        return false;
+    }
+    if (command.action == UserCommand::Action::Add && !IsConsoleUserName(command.name)) {
+        error = QStringLiteral("a user's name is 1 to 64 letters, digits, \"-\", \"_\" or "
+                               "\".\", not \"%1\"")
+                    .arg(command.name);
+        return false;
+    }
+    options.user = command;
+    return true;
+}
+
 bool readTlsOptions(const CommandLine& line, ServerOptions& options, QString& error) {
     const QCommandLineParser& parser = line.parser;
     options.allowPlainApi = parser.isSet(line.allowPlainApiOption);
+    options.publicStatus = parser.isSet(line.publicStatusOption);
     if (parser.isSet(line.tlsCertificateOption) != parser.isSet(line.tlsKeyOption)) {
         error = QStringLiteral("--tls-cert and --tls-key go together");
         return false;
@@ -440,6 +478,9 @@ std::optional<ServerOptions> ReadOptions(const QStringList& arguments, QString& 
         return std::nullopt;
     } else if (commands.value(0) == QStringLiteral("token")) {
         if (!readTokenCommand(line, commands, options, error))
+            return std::nullopt;
+    } else if (commands.value(0) == QStringLiteral("user")) {
+        if (!readUserCommand(commands, options, error))
             return std::nullopt;
     } else if (!commands.isEmpty()) {
         error = QStringLiteral("unknown command \"%1\"").arg(commands.join(u' '));

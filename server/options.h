@@ -27,6 +27,14 @@ struct TokenCommand {
     bool readOnly = false;
 };
 
+// "user add NAME", "user list", "user remove NAME", "user password NAME": who may sign in to the
+// office console.
+struct UserCommand {
+    enum class Action { Add, List, Remove, Password };
+    Action action = Action::List;
+    QString name;
+};
+
 struct ServerOptions {
     ListenAddress listen;
     ServerDatabase database; // --db, --store, --masters
@@ -40,6 +48,7 @@ struct ServerOptions {
     QString migrateFrom;    // "migrate": copy this SQLite file into `database` and end
     std::optional<ImportRequest> import; // "import": a master from an office's file, and end
     std::optional<TokenCommand> token;   // "token": the API's tokens, and end
+    std::optional<UserCommand> user;     // "user": the office console's users, and end
     std::optional<AccessList> allowed;   // no value: the default ranges of the listen address
     int maxConnections = 64;
     int idleTimeoutSeconds = 15 * 60;
@@ -53,6 +62,7 @@ struct ServerOptions {
     QString tlsCertificate; // both, or neither: the web port serves HTTPS
     QString tlsKey;
     bool allowPlainApi = false; // API requests over plain HTTP from other machines
+    bool publicStatus = false;  // the console's front page open to the allowed addresses
 };
 
 inline constexpr quint16 DefaultHttpPort = codes::web::DefaultPort;
@@ -61,7 +71,8 @@ inline constexpr quint16 DefaultHttpPort = codes::web::DefaultPort;
 std::optional<ListenAddress> ParseListenAddress(const QString& text);
 QString DefaultDatabaseFile();
 
-// The command the arguments name ("export", "labels", "backup", "migrate", "import", "token"),
+// The command the arguments name ("export", "labels", "backup", "migrate", "import", "token",
+// "user"),
 // empty for none; read
 // before the application object exists, since the label sheet needs one that can draw.
 QString CommandOf(const QStringList& arguments);

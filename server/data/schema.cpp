@@ -1,6 +1,7 @@
 #include "schema.h"
 
 #include "apitokens.h"
+#include "consoleusers.h"
 #include "core/database.h"
 #include "fieldtext.h"
 #include "knownprices.h"
@@ -115,6 +116,7 @@ bool CreateServerSchema(Database& db, const ServerDatabase& target) {
             statements << Statement{statement, {}};
     // The API's tokens belong to the office, not to one store: beside the uploads.
     statements << Statement{CreateApiTokensTable(uploadSchema), {}};
+    statements << Statement{CreateConsoleUsersTable(uploadSchema), {}};
     Transaction transaction(db);
     for (const Statement& statement : statements)
         if (!transaction.exec(statement.text, statement.values))

@@ -50,6 +50,8 @@ HttpExchange::HttpExchange(QTcpSocket* socket, quint64 id, const HttpLimits& lim
 
 HttpExchange::~HttpExchange() {
     *gone_ = true;
+    for (const QString& file : spooled_)
+        QFile::remove(file);
 }
 
 void HttpExchange::start() {

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QObject>
+#include <QStringList>
 #include <QTemporaryFile>
 #include <QTimer>
 
@@ -54,6 +55,8 @@ public:
     void answer(HttpResponse response);
     // Answers `status` at once, whatever was asked, and closes; `problem` goes to the log.
     void refuse(int status, const QString& problem);
+    // Files made for the request (a form's uploads), removed as the connection ends.
+    void removeAtEnd(const QStringList& files) { spooled_ += files; }
 
 private:
     void read();
@@ -78,6 +81,7 @@ private:
     QTimer timer_;
     QByteArray received_;
     std::unique_ptr<QTemporaryFile> body_;
+    QStringList spooled_;
     qint64 bodyLeft_ = 0;    // bytes of the body still to come
     bool draining_ = false;  // answered before the body was read: what still comes is dropped
     bool lingering_ = false; // answered, and dropping the rest of the body for a while

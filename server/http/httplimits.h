@@ -23,6 +23,21 @@ struct HttpLimits {
     int maxTokenFailures = 10;
     int tokenFailureWindowMs = 60000;
     int maxFailingAddresses = 1024;
+    // The office console: a session unused this long ends; so many are kept, the one idle longest
+    // dropped beyond.
+    qint64 sessionIdleMs = qint64(8) * 60 * 60 * 1000;
+    int maxSessions = 1000;
+    // Failed sign-ins: a user name that fails this many times within the window is locked out
+    // for the window from its last failure, whatever the address; an address that fails this
+    // many times within its window likewise. So many names and addresses are counted at a time.
+    int maxUserSignInFailures = 5;
+    qint64 userSignInWindowMs = qint64(15) * 60 * 1000;
+    int maxAddressSignInFailures = 10;
+    qint64 addressSignInWindowMs = 60000;
+    int maxSignInKeys = 1024;
+    // A posted form's text: so many fields, each at most so many bytes.
+    int maxFormFields = 100;
+    qsizetype maxFormFieldBytes = 64 * 1024;
     // Without TLS, API requests are taken from these addresses only, unless allowPlainApi.
     AccessList plainApiFrom = AccessList({{QHostAddress(QHostAddress::LocalHost), 8},
                                           {QHostAddress(QHostAddress::LocalHostIPv6), 128}});

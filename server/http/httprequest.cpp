@@ -219,6 +219,15 @@ HttpResponse HttpErrorResponse(int status) {
     return response;
 }
 
+HttpResponse HttpMessagePage(int status, const QString& message) {
+    const QString html = u"<!DOCTYPE html>\n<html lang=\"ko\"><head><meta charset=\"utf-8\">"
+                         u"<meta name=\"viewport\" content=\"width=device-width,initial-scale=1\">"
+                         u"<title>mvPDA 사무실</title></head>\n<body>\n<main><p>%1</p>"
+                         u"<p><a href=\"/\">처음으로</a></p></main>\n</body></html>\n"_s.arg(
+                             message.toHtmlEscaped());
+    return {status, "text/html; charset=utf-8", html.toUtf8(), {}, {}};
+}
+
 HttpResponse HttpJsonError(int status, const QByteArray& code, const QString& message) {
     const QJsonObject error{{u"error"_s, QString::fromLatin1(code)}, {u"message"_s, message}};
     return {status,

@@ -93,6 +93,8 @@ struct HttpResponse {
 
 // A short Korean text page for a status other than 200.
 HttpResponse HttpErrorResponse(int status);
+// A short Korean HTML page that tells the office why its request was not done.
+HttpResponse HttpMessagePage(int status, const QString& message);
 // An API's refusal: {"error":"<code>","message":"<message>"} as JSON.
 HttpResponse HttpJsonError(int status, const QByteArray& code, const QString& message);
 // The status line and headers of a response whose body has `contentLength` bytes; the

@@ -1,6 +1,10 @@
 #include "httpserver.h"
 
+#include "httpform.h"
 #include "server/base/listener.h"
+
+#include <QFile>
+#include <QUrl>
 
 #include <QSslServer>
 #include <QSslSocket>
@@ -37,6 +41,29 @@ protected:
             }
     }
 };
+
+bool isConsole(HttpAccess access) {
+    return access == HttpAccess::SignedIn || access == HttpAccess::SignedInOrPublic;
+}
+
+bool isApi(HttpAccess access) {
+    return access == HttpAccess::Read || access == HttpAccess::Write;
+}
+
+bool isRead(const HttpRequest& request) {
+    return request.method == "GET" || request.method == "HEAD";
+}
+
+// The sign-in page, which sends the browser back to the request's path and query after.
+HttpResponse toSignIn(const HttpRequest& request) {
+    QString target = request.path;
+    if (!request.query.isEmpty())
+        target += u'?' + request.query.toString(QUrl::FullyEncoded);
+    HttpResponse response{303, "text/plain; charset=utf-8", {}, {}, {}};
+    response.headers << qMakePair(QByteArray("Location"),
+                                  "/login?next=" + QUrl::toPercentEncoding(target));
+    return response;
+}
 
 } // namespace
 
@@ -191,7 +218,10 @@ std::optional<HttpResponse> HttpServer::checkHead(const HttpRequest& request) {
     const HttpRouter::Match route = router_.match(request.method, request.path);
     if (!route.page)
         return route.refusal();
-    const bool api = route.access != HttpAccess::Open;
+    if (isConsole(route.access) && (!sessions_ || !sessions_->find(request, false)))
+        if (std::optional<HttpResponse> refused = withoutSession(request, route.access))
+            return refused;
+    const bool api = isApi(route.access);
     if (api && !request.encrypted && !limits_.allowPlainApi &&
         !limits_.plainApiFrom.allows(request.peer))
         return HttpJsonError(403, "https_required",
@@ -241,7 +271,9 @@ void HttpServer::build(HttpExchange& exchange, const HttpRequest& request) {
         Built outcome;
         if (!*gone) {
             HttpRequest granted = request;
-            if (access != HttpAccess::Open) {
+            if (isConsole(access)) {
+                outcome.response = signIn(granted, access, outcome);
+            } else if (isApi(access)) {
                 granted.grant = check ? check(BearerToken(request)) : std::nullopt;
                 if (!granted.grant) {
                     outcome.unknownToken = true;
@@ -268,11 +300,51 @@ void HttpServer::built(quint64 exchange, const HttpRequest& request, const Built
         refusals_.add(u"http %1 %2 %3: unknown API token"_s.arg(
             request.peer.toString(), QString::fromLatin1(request.method), request.path));
     }
+    if (!outcome.unreadForm.isEmpty())
+        refusals_.add(u"http %1 %2 %3: %4"_s.arg(request.peer.toString(),
+                                                 QString::fromLatin1(request.method), request.path,
+                                                 outcome.unreadForm));
     const auto asking = std::find_if(open_.begin(), open_.end(), [exchange](const HttpExchange* e) {
         return e->id() == exchange;
     });
-    if (asking != open_.end() && outcome.response)
+    if (asking == open_.end()) {
+        for (const QString& file : outcome.spooled)
+            QFile::remove(file);
+        return;
+    }
+    (*asking)->removeAtEnd(outcome.spooled);
+    if (outcome.response)
         (*asking)->answer(*outcome.response);
+}
+
+std::optional<HttpResponse> HttpServer::withoutSession(const HttpRequest& request,
+                                                       HttpAccess access) const {
+    if (access == HttpAccess::SignedInOrPublic && publicStatus_ && isRead(request) &&
+        (allowed_.ranges().isEmpty() || allowed_.allows(request.peer)))
+        return std::nullopt;
+    if (isRead(request))
+        return toSignIn(request);
+    return HttpMessagePage(403, u"로그인이 필요합니다. 다시 로그인한 뒤 시도하세요."_s);
+}
+
+std::optional<HttpResponse> HttpServer::signIn(HttpRequest& request, HttpAccess access,
+                                               Built& outcome) const {
+    request.signIn = sessions_ ? sessions_->find(request) : std::nullopt;
+    if (!request.signIn)
+        return withoutSession(request, access);
+    if (!TakesBody(request.method))
+        return std::nullopt;
+    std::optional<HttpForm> form = ReadHttpForm(request, limits_, outcome.unreadForm);
+    if (!form)
+        return HttpMessagePage(
+            400, u"보낸 양식을 읽을 수 없습니다. 페이지를 새로 고친 뒤 다시 시도하세요."_s);
+    for (const HttpUpload& upload : form->files)
+        outcome.spooled << upload.file;
+    if (!SameToken(form->fields.value(u"csrf"_s).toUtf8(), request.signIn->csrf))
+        return HttpMessagePage(403,
+                               u"요청이 만료되었습니다. 페이지를 새로 고친 뒤 다시 시도하세요."_s);
+    request.form = std::move(*form);
+    return std::nullopt;
 }
 
 } // namespace mvpda::server

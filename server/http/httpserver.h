@@ -4,6 +4,7 @@
 #include "httpexchange.h"
 #include "httplimits.h"
 #include "httprouter.h"
+#include "httpsessions.h"
 #include "server/base/access.h"
 #include "server/base/serverlog.h"
 #include "server/base/summarisedlog.h"
@@ -41,6 +42,13 @@ using HttpTokenCheck = std::function<std::optional<HttpGrant>(const QByteArray& 
 // "Authorization: Bearer <token>" gets 401; then, on a page thread, the token check says who it
 // is: unknown gets 401 (and counts as a failure of the address), a read-only token gets 403 on a
 // Write route, else the route runs with request.grant set.
+//
+// The office console's routes (HttpAccess::SignedIn, SignedInOrPublic) want the session the
+// request's cookie names: without one, a GET or HEAD is sent on to the sign-in page (which sends
+// it back after), anything else gets 403. A POST of a session has its form read on a page thread
+// and must carry the session's token in its field "csrf", else 403; the route then runs with
+// request.signIn and request.form set. With a public status, a GET of a SignedInOrPublic route
+// without a session is served too, without request.signIn.
 class HttpServer : public QObject {
 public:
     HttpServer(HttpRouter router, ServerLog log, AccessList allowed, HttpLimits limits = {},
@@ -50,6 +58,10 @@ public:
 
     // Without a check every token is unknown.
     void setTokenCheck(HttpTokenCheck check) { tokenCheck_ = std::move(check); }
+    // The console's sessions, which the sign-in page opens; without them no one is signed in.
+    void setSessions(std::shared_ptr<HttpSessions> sessions) { sessions_ = std::move(sessions); }
+    // Whether the front page is served without sign-in to the addresses let in; before listen().
+    void setPublicStatus(bool publicStatus) { publicStatus_ = publicStatus; }
     // Serves HTTPS with the configuration's certificate and key; before listen().
     void setTls(const QSslConfiguration& tls);
 
@@ -67,7 +79,14 @@ private:
     struct Built {
         std::optional<HttpResponse> response; // none when the connection ended meanwhile
         bool unknownToken = false;
+        QString unreadForm;  // why the posted form could not be read
+        QStringList spooled; // the form's files, removed as the exchange ends
     };
+    // The console gate's answer to a request without a session; no value when it is served.
+    std::optional<HttpResponse> withoutSession(const HttpRequest& request, HttpAccess access) const;
+    // On a page thread: the request's session and form, or the answer that refuses it.
+    std::optional<HttpResponse> signIn(HttpRequest& request, HttpAccess access,
+                                       Built& outcome) const;
 
     void useListener(std::unique_ptr<QTcpServer> listener);
     void takePending();
@@ -86,6 +105,8 @@ private:
     AccessList allowed_;
     HttpLimits limits_;
     HttpTokenCheck tokenCheck_;
+    std::shared_ptr<HttpSessions> sessions_;
+    bool publicStatus_ = false;
     std::unique_ptr<QTcpServer> listener_;
     bool tls_ = false;
     // Why each connection in its TLS handshake would be refused, were it to end now.

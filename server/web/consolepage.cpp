@@ -133,7 +133,9 @@ HttpResponse ConsoleHtml(const HttpRequest& request, ConsoleSection section, con
 
 HttpResponse SeeOther(const QString& path) {
     HttpResponse response{303, "text/plain; charset=utf-8", {}, {}, {}};
-    response.headers << qMakePair(QByteArray("Location"), QUrl::toPercentEncoding(path, "/?=&%"));
+    // Escapes the path's spaces and other letters, keeping the escapes its query has already.
+    response.headers << qMakePair(QByteArray("Location"),
+                                  QUrl(path, QUrl::TolerantMode).toEncoded(QUrl::FullyEncoded));
     return response;
 }
 

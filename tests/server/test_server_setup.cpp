@@ -243,6 +243,16 @@ private Q_SLOTS:
         QCOMPARE(options->idleTimeoutSeconds, idleSeconds);
     }
 
+    void publicStatusOption() {
+        QString error;
+        const auto closed = server::ReadOptions({u"mvpda-server"_s}, error);
+        QVERIFY2(closed, qPrintable(error));
+        QVERIFY(!closed->publicStatus);
+        const auto open = server::ReadOptions({u"mvpda-server"_s, u"--public-status"_s}, error);
+        QVERIFY2(open, qPrintable(error));
+        QVERIFY(open->publicStatus);
+    }
+
     void webAndUpdateOptions_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<bool>("valid");
