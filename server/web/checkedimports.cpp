@@ -57,13 +57,12 @@ std::optional<QString> CheckedImports::keep(const QString& user, const QString& 
     }
     while (kept_.size() >= MaxKept) {
         const auto oldest =
-            std::min_element(kept_.begin(), kept_.end(), [](const auto& a, const auto& b) {
-                return a.checkedAt < b.checkedAt;
-            });
+            std::min_element(kept_.begin(), kept_.end(),
+                             [](const auto& a, const auto& b) { return a.serial < b.serial; });
         drop(*oldest);
         kept_.erase(oldest);
     }
-    kept_.insert(id, CheckedImport{id, user, fileName, std::move(request), now});
+    kept_.insert(id, CheckedImport{id, user, fileName, std::move(request), now, ++checks_});
     return id;
 }
 

@@ -19,6 +19,7 @@ struct CheckedImport {
     QString fileName; // as the browser named it, for the page
     ImportRequest request;
     QDateTime checkedAt;
+    quint64 serial = 0; // the order of the checks, which the clock may not tell apart
 };
 
 // The checked files waiting for their confirmation. A user has at most one: a new check drops
@@ -52,6 +53,7 @@ private:
     const QString folder_;
     mutable QMutex mutex_;
     QHash<QString, CheckedImport> kept_;
+    quint64 checks_ = 0;
 };
 
 } // namespace mvpda::server

@@ -189,6 +189,18 @@ private Q_SLOTS:
         QCOMPARE(site.post(u"/import/confirm"_s, {{u"id"_s, id}}).status, 404);
     }
 
+    void aLongListShowsItsFirstErrorsAndTheirCount() {
+        ServerFixture server;
+        ConsoleSite site(server);
+        QString csv = u"item_cd,sale_pp\n"_s;
+        for (int line = 0; line < 205; ++line)
+            csv += u"%1,x\n"_s.arg(8801000 + line);
+        const server::HttpResponse bad = site.check(csv);
+        QCOMPARE(bad.status, 422);
+        QCOMPARE(errorItems(bad).size(), 200);
+        QVERIFY(html(bad).contains(u"처음 200개만 보입니다 (모두 205개)."_s));
+    }
+
     // The confirmation imports the file that was checked, whatever the browser sends with it.
     void theConfirmationImportsTheCheckedFileOnly_data() {
         QTest::addColumn<QString>("user");
