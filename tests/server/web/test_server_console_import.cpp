@@ -448,7 +448,7 @@ private Q_SLOTS:
         QCOMPARE(takenItems(first), (QStringList{u"1001"_s, u"2001"_s}));
     }
 
-    // A store with masters of its own takes its own users' files, not another store's.
+    // A store with masters of its own takes its own users' files into them, not another store's.
     void anotherStoresUserCannotImportHere() {
         ServerFixture first;
         if (!first.onPostgres())
@@ -461,6 +461,18 @@ private Q_SLOTS:
                       {{u"file"_s, site.upload(u"a.csv"_s, ItemsCsv.toUtf8())}}, u"s2"_s, u"S2"_s);
         QCOMPARE(refused.status, 403);
         QVERIFY(html(refused).contains(u"매장 S2의 기준 정보는 그 매장의 서버에서"_s));
+
+        // The store's own user imports into the store's masters, not the shared ones.
+        const server::HttpResponse checked =
+            site.post(u"/import"_s, {{u"table"_s, u"mm_items"_s}},
+                      {{u"file"_s, site.upload(u"a.csv"_s, ItemsCsv.toUtf8())}}, u"s1"_s, u"S1"_s);
+        QCOMPARE(checked.status, 200);
+        QCOMPARE(
+            site.post(u"/import/confirm"_s, {{u"id"_s, confirmId(checked)}}, {}, u"s1"_s, u"S1"_s)
+                .status,
+            200);
+        QCOMPARE(store.count(u"mm_items"_s), 2);
+        QCOMPARE(first.count(u"mm_items"_s), 0);
     }
 };
 
