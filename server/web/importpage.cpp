@@ -10,6 +10,7 @@
 #include <QMutex>
 
 #include <memory>
+#include <mutex>
 
 namespace mvpda::server {
 
@@ -226,10 +227,11 @@ HttpResponse check(ImportSite& site, const HttpRequest& request) {
     const QString fileName = shownFileName(upload.fileName);
     import.file = upload.file;
     import.dryRun = true;
-    if (!site.running.tryLock())
+    std::unique_lock lock(site.running, std::try_to_lock);
+    if (!lock.owns_lock())
         return refused(request, Busy, 409, import);
     const ImportResult result = ImportMaster(site.writes.connection(), import);
-    site.running.unlock();
+    lock.unlock();
 
     QString body = u"<h2>검사 결과</h2>"_s + summary(fileName, import);
     if (!result.ok()) {
@@ -257,6 +259,10 @@ HttpResponse check(ImportSite& site, const HttpRequest& request) {
 HttpResponse confirm(ImportSite& site, const HttpRequest& request) {
     if (!request.signIn)
         return HttpErrorResponse(403);
+    // Waiting for another import keeps the checked file: the user may confirm it again.
+    std::unique_lock lock(site.running, std::try_to_lock);
+    if (!lock.owns_lock())
+        return refused(request, Busy, 409);
     const std::optional<CheckedImport> checked =
         site.checked.take(request.signIn->user, request.form.fields.value(u"id"_s));
     if (!checked)
@@ -270,12 +276,8 @@ HttpResponse confirm(ImportSite& site, const HttpRequest& request) {
         return refused(request, *other, 403, import);
     }
     import.dryRun = false;
-    if (!site.running.tryLock()) {
-        CheckedImports::drop(*checked);
-        return refused(request, Busy, 409, import);
-    }
     const ImportResult result = ImportMaster(site.writes.connection(), import);
-    site.running.unlock();
+    lock.unlock();
     CheckedImports::drop(*checked);
 
     if (result.stored)
