@@ -38,9 +38,8 @@ QString masterTitle(const QString& table) {
             return download.title;
     static const QHash<QString, QString> others{
         {u"ds_big"_s, u"축종"_s},           {u"ds_yuk"_s, u"육종"_s},
-        {u"ds_sex"_s, u"성별"_s},           {u"CUST_PRICE"_s, u"거래처 단가"_s},
-        {u"mm_bar"_s, u"행사 (바코드)"_s},  {u"ds_prod_slip"_s, u"생산전표"_s},
-        {u"ds_prod_tmp"_s, u"생산 자료"_s}, {u"web_price"_s, u"웹 가격"_s}};
+        {u"ds_sex"_s, u"성별"_s},           {u"mm_bar"_s, u"행사 상품"_s},
+        {u"ds_prod_slip"_s, u"생산전표"_s}, {u"web_price"_s, u"웹 가격"_s}};
     return others.value(table);
 }
 
