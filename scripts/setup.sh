@@ -34,19 +34,22 @@ mvpda_install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# The tests' tools from the npm registry (the OpenAPI check), with the versions the lock file
-# names; Node.js and npm come with the machine, or from Debian when they are missing.
+# The tests' tools from the npm registry (the OpenAPI check, the console's browser scenario with
+# puppeteer-core, which drives the system's Chromium and downloads no browser), with the versions
+# the lock files name; Node.js and npm come with the machine, or from Debian when they are missing.
 mvpda_install_node_tools() {
-  local tools="tests/server/api/openapi"
   if ! command -v npm >/dev/null; then
     local sudo=""
     [ "$(id -u)" -ne 0 ] && sudo="sudo"
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends nodejs npm
   fi
-  [ -d "$tools/node_modules" ] && [ "$tools/node_modules/.package-lock.json" -nt "$tools/package-lock.json" ] &&
-    return 0
-  echo "Installing the test tools of $tools from the npm registry"
-  npm ci --prefix "$tools" --no-audit --no-fund --loglevel=error
+  local tools
+  for tools in tests/server/api/openapi tests/server/web/console; do
+    [ -d "$tools/node_modules" ] && [ "$tools/node_modules/.package-lock.json" -nt "$tools/package-lock.json" ] &&
+      continue
+    echo "Installing the test tools of $tools from the npm registry"
+    npm ci --prefix "$tools" --no-audit --no-fund --loglevel=error || return 1
+  done
 }
 
 mvpda_install_missing
