@@ -12,6 +12,13 @@ using namespace Qt::StringLiterals;
 constexpr int LastPage = 1000000;
 constexpr qsizetype TerminalLength = 40;
 
+// A value of the query as a form sends it: a space as "+".
+QString formValue(const QUrlQuery& query, const QString& key) {
+    QString encoded = query.queryItemValue(key, QUrl::FullyEncoded);
+    encoded.replace(u'+', u' ');
+    return QUrl::fromPercentEncoding(encoded.toUtf8());
+}
+
 QDate dateOf(const QString& text) {
     static const QRegularExpression shape(u"^\\d{4}-\\d{2}-\\d{2}$"_s);
     return shape.match(text).hasMatch() ? QDate::fromString(text, u"yyyy-MM-dd"_s) : QDate();
@@ -27,8 +34,8 @@ bool isTerminal(const QString& text) {
 }
 
 void readDates(const QUrlQuery& query, ConsoleView& view) {
-    const QString fromText = query.queryItemValue(u"from"_s, QUrl::FullyDecoded);
-    const QString toText = query.queryItemValue(u"to"_s, QUrl::FullyDecoded);
+    const QString fromText = formValue(query, u"from"_s);
+    const QString toText = formValue(query, u"to"_s);
     const QDate from = fromText.isEmpty() ? view.filter.from : dateOf(fromText);
     const QDate to = toText.isEmpty() ? view.filter.to : dateOf(toText);
     if (!from.isValid())
@@ -49,7 +56,7 @@ void readStore(const HttpRequest& request, Database& db, const QString& serverSt
                ConsoleView& view) {
     const QUrlQuery& query = request.query;
     const bool asked = query.hasQueryItem(u"store"_s);
-    const QString store = query.queryItemValue(u"store"_s, QUrl::FullyDecoded);
+    const QString store = formValue(query, u"store"_s);
     if (request.signIn && !request.signIn->store.isEmpty()) {
         view.filter.store = request.signIn->store;
         if (asked && store != request.signIn->store)
@@ -83,7 +90,7 @@ ConsoleView ReadConsoleView(const HttpRequest& request, Database& db, const QStr
     ConsoleView view;
     const QUrlQuery& query = request.query;
     readDates(query, view);
-    const QString terminal = query.queryItemValue(u"terminal"_s, QUrl::FullyDecoded).trimmed();
+    const QString terminal = formValue(query, u"terminal"_s).trimmed();
     if (isTerminal(terminal))
         view.filter.terminal = terminal;
     else
@@ -91,7 +98,7 @@ ConsoleView ReadConsoleView(const HttpRequest& request, Database& db, const QStr
             TerminalLength);
     if (query.hasQueryItem(u"page"_s)) {
         bool number = false;
-        const int page = query.queryItemValue(u"page"_s).toInt(&number);
+        const int page = formValue(query, u"page"_s).toInt(&number);
         if (number && page >= 1 && page <= LastPage)
             view.filter.page = page;
         else
