@@ -29,7 +29,9 @@ QString ConsoleCondition(const ConsoleFilter& filter, const QString& alias,
         values << filter.terminal;
     }
     if (filter.store) {
-        where += u" and %1.%2 = cast(? as text)"_s.arg(alias, StoreKeyColumn);
+        // Not through the key's index, which leads with the store: on a store's own database
+        // it holds every row, and the days' condition reads fewer of them.
+        where += u" and coalesce(%1.%2, '') = cast(? as text)"_s.arg(alias, StoreKeyColumn);
         values << NotNull(*filter.store);
     }
     return where;

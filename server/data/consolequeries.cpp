@@ -24,6 +24,10 @@ QString itemName(const QString& code) {
     return nameOf(u"mm_items"_s, u"item_nm"_s, u"item_cd"_s, code);
 }
 
+// Where a page's "limit" and "offset" go in a statement that names the rows of its page only;
+// a comment to the database, so that a download reads every row.
+const QString PageMark = u"/*page*/"_s;
+
 QString table(const QString& kind) {
     return UploadTable(catalogue::UploadOf(kind)).name;
 }
@@ -39,13 +43,15 @@ ExportSelection PurchaseItems(const ConsoleFilter& filter, bool returns) {
              u"buy_amt"_s, u"sale_amt"_s},
             {u"거래처 코드"_s, u"거래처"_s, u"상품 코드"_s, u"상품명"_s, u"신규"_s, u"수량"_s,
              u"매입 금액"_s, u"판매 금액"_s},
-            u"select b.com_cd, %1 as com_nm, b.item_cd, %2 as item_nm, "
+            u"select g.com_cd, %1 as com_nm, g.item_cd, %2 as item_nm, g.new_item_fg, g.buy_cnt, "
+            u"g.buy_amt, g.sale_amt from (select b.com_cd, b.item_cd, "
             u"max(b.new_item_fg) as new_item_fg, sum(b.buy_cnt) as buy_cnt, "
             u"sum(b.buy_amt) as buy_amt, sum(b.sale_pp * b.buy_cnt) as sale_amt "
-            u"from %3 b %4 and %5 group by b.com_cd, b.item_cd order by b.com_cd, b.item_cd"_s.arg(
-                nameOf(u"mm_com"_s, u"com_nm"_s, u"com_cd"_s, u"b.com_cd"_s),
-                itemName(u"b.item_cd"_s), table(u"tt_buy"_s), where,
-                returns ? u"b.back_fg = '1'"_s : u"coalesce(b.back_fg, '') <> '1'"_s),
+            u"from %3 b %4 and %5 group by b.com_cd, b.item_cd order by b.com_cd, b.item_cd %6) "
+            u"as g order by g.com_cd, g.item_cd"_s.arg(
+                nameOf(u"mm_com"_s, u"com_nm"_s, u"com_cd"_s, u"g.com_cd"_s),
+                itemName(u"g.item_cd"_s), table(u"tt_buy"_s), where,
+                returns ? u"b.back_fg = '1'"_s : u"coalesce(b.back_fg, '') <> '1'"_s, PageMark),
             values};
 }
 
@@ -86,15 +92,17 @@ ExportSelection StockCounts(const ConsoleFilter& filter) {
              u"cost_pp"_s, u"diff_amt"_s},
             {u"매장"_s, u"상품 코드"_s, u"상품명"_s, u"조사 수량"_s, u"전산 재고"_s, u"차이"_s,
              u"원가"_s, u"차이 금액"_s},
-            u"select store, item_cd, item_nm, st_cnt, mm_cnt, diff_cnt, cost_pp, "
-            u"diff_cnt * cost_pp as diff_amt from (select s.store, s.item_cd, %1 as item_nm, "
+            u"select g.store, g.item_cd, %1 as item_nm, g.st_cnt, g.mm_cnt, g.diff_cnt, g.cost_pp, "
+            u"g.diff_amt from (select store, item_cd, st_cnt, mm_cnt, diff_cnt, cost_pp, "
+            u"diff_cnt * cost_pp as diff_amt from (select s.store, s.item_cd, "
             u"coalesce(s.st_cnt, 0) as st_cnt, coalesce(s.mm_cnt, 0) as mm_cnt, "
             u"coalesce(s.st_cnt, 0) - coalesce(s.mm_cnt, 0) as diff_cnt, %2 as cost_pp, "
             u"row_number() over (partition by s.store, s.item_cd "
             u"order by s.received_at desc, s.st_tm desc, s.terminal) as newest "
             u"from %3 s %4) as counted where newest = 1 "
-            u"order by abs(diff_cnt * cost_pp) desc, store, item_cd"_s.arg(
-                itemName(u"s.item_cd"_s), cost, table(u"tt_st"_s), where),
+            u"order by abs(diff_cnt * cost_pp) desc, store, item_cd %5) as g "
+            u"order by abs(g.diff_amt) desc, g.store, g.item_cd"_s.arg(
+                itemName(u"g.item_cd"_s), cost, table(u"tt_st"_s), where, PageMark),
             values};
 }
 
@@ -110,10 +118,11 @@ ExportSelection StockDisagreements(const ConsoleFilter& filter) {
         u"(select s.store, s.terminal, s.item_cd, coalesce(s.st_cnt, 0) as st_cnt, "
         u"s.received_at, row_number() over (partition by s.store, s.terminal, s.item_cd "
         u"order by s.received_at desc, s.st_tm desc) as newest from %1 s %2) as latest "
-        u"where newest = 1) "
+        u"where newest = 1), "
+        u"differing as (select store, item_cd from counts group by store, item_cd "
+        u"having min(st_cnt) <> max(st_cnt)) "
         u"select c.store, c.item_cd, %3 as item_nm, c.terminal, c.st_cnt, c.received_at "
-        u"from counts c where exists (select 1 from counts o where o.store = c.store and "
-        u"o.item_cd = c.item_cd and o.st_cnt <> c.st_cnt) "
+        u"from counts c join differing d on d.store = c.store and d.item_cd = c.item_cd "
         u"order by c.store, c.item_cd, c.terminal"_s.arg(table(u"tt_st"_s), where,
                                                          itemName(u"c.item_cd"_s)),
         values};
@@ -128,10 +137,13 @@ ExportSelection ProposedPromotions(const ConsoleFilter& filter) {
              u"ev_t_date"_s, u"ev_t_time"_s, u"ev_cost_pp"_s, u"ev_sale_pp"_s, ReceivedAtColumn},
             {u"단말기"_s, u"상품 코드"_s, u"상품명"_s, u"시작일"_s, u"시작 시각"_s, u"종료일"_s,
              u"종료 시각"_s, u"행사 원가"_s, u"행사 매가"_s, u"받은 시각"_s},
-            u"select p.terminal, p.item_cd, %1 as item_nm, p.ev_f_date, p.ev_f_time, p.ev_t_date, "
-            u"p.ev_t_time, p.ev_cost_pp, p.ev_sale_pp, p.received_at from %2 p %3 "
-            u"order by p.received_at desc, p.terminal, p.item_cd"_s.arg(itemName(u"p.item_cd"_s),
-                                                                        table(u"mm_bar"_s), where),
+            u"select g.terminal, g.item_cd, %1 as item_nm, g.ev_f_date, g.ev_f_time, g.ev_t_date, "
+            u"g.ev_t_time, g.ev_cost_pp, g.ev_sale_pp, g.received_at from (select p.terminal, "
+            u"p.item_cd, p.ev_f_date, p.ev_f_time, p.ev_t_date, p.ev_t_time, p.ev_cost_pp, "
+            u"p.ev_sale_pp, p.received_at from %2 p %3 "
+            u"order by p.received_at desc, p.terminal, p.item_cd %4) as g "
+            u"order by g.received_at desc, g.terminal, g.item_cd"_s.arg(
+                itemName(u"g.item_cd"_s), table(u"mm_bar"_s), where, PageMark),
             values};
 }
 

@@ -13,17 +13,16 @@ namespace {
 
 constexpr int ChartBars = 10;
 
-// The largest differences by value, those with a value only.
-QString differencesChart(Database& db, const ExportSelection& counts) {
+// The largest differences by value, those with a value only: the first rows of the first page.
+QString differencesChart(const ExportSelection& counts, const std::optional<ConsoleRows>& largest) {
     const QString heading = u"<h2 id=\"h-stock-chart\">차이 금액이 큰 상품</h2>\n"_s;
-    const std::optional<ConsoleRows> largest = ReadConsoleRows(db, counts, 1, ChartBars);
     if (!largest)
         return heading + UnreadableText();
     const qsizetype code = counts.columns.indexOf(u"item_cd"_s);
     const qsizetype name = counts.columns.indexOf(u"item_nm"_s);
     const qsizetype value = counts.columns.indexOf(u"diff_amt"_s);
     QList<DifferenceBar> bars;
-    for (const QVariantList& row : largest->rows) {
+    for (const QVariantList& row : largest->rows.mid(0, ChartBars)) {
         const double amount = row.value(value).toDouble();
         if (amount == 0)
             continue;
@@ -49,10 +48,12 @@ QString StockBody(Database& db, const ConsoleView& view) {
     const QString path = ConsolePath(ConsoleSection::Stock);
     const ExportSelection counts = StockCounts(filter);
     const ExportSelection disagreements = StockDisagreements(filter);
-    return ConsoleFilterForm(view, path) + differencesChart(db, counts) +
-           ConsoleTableSection(view, path, counts,
-                               ReadConsoleRows(db, counts, filter.page, filter.pageSize),
-                               u"재고 조사가 없습니다."_s) +
+    const std::optional<ConsoleRows> rows =
+        ReadConsoleRows(db, counts, filter.page, filter.pageSize);
+    const std::optional<ConsoleRows> largest =
+        filter.page == 1 ? rows : ReadConsoleRows(db, counts, 1, ChartBars);
+    return ConsoleFilterForm(view, path) + differencesChart(counts, largest) +
+           ConsoleTableSection(view, path, counts, rows, u"재고 조사가 없습니다."_s) +
            ConsoleTableSection(view, path, disagreements,
                                ReadConsoleRows(db, disagreements, filter.page, filter.pageSize),
                                u"단말기마다 다르게 센 상품이 없습니다."_s);
