@@ -78,13 +78,12 @@ QString HourlyChart(const QString& id, const QString& label, const QStringList& 
             if (hours[hour] <= 0)
                 continue;
             const double height = double(hours[hour]) * plot / double(highest);
-            svg += u"<rect class=\"bar\" x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" "
-                   u"fill=\"%5\"><title>%6 · %7시 · %8행</title></rect>\n"_s
-                       .arg(number(left + hour * group + 2 + double(t) * barWidth),
-                            number(base - height), number(barWidth), number(height),
-                            Colors[t % Colors.size()], cut(terminals[t], 40))
-                       .arg(hour)
-                       .arg(hours[hour]);
+            svg +=
+                u"<rect class=\"bar\" x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" "
+                u"fill=\"%5\"><title>%6 · %7시 · %8행</title></rect>\n"_s.arg(
+                    number(left + hour * group + 2 + double(t) * barWidth), number(base - height),
+                    number(barWidth), number(height), Colors[t % Colors.size()],
+                    cut(terminals[t], 40), QString::number(hour), QString::number(hours[hour]));
         }
     }
     return svg + u"</svg>\n"_s;

@@ -131,10 +131,10 @@ QString ConsoleFilterForm(const ConsoleView& view, const QString& path) {
             u"<label>시작일 <input type=\"date\" name=\"from\" value=\"%2\"></label>"
             u"<label>종료일 <input type=\"date\" name=\"to\" value=\"%3\"></label>"
             u"<label>단말기 <input type=\"text\" name=\"terminal\" value=\"%4\" maxlength=\"%5\" "
-            u"placeholder=\"모든 단말기\"></label>"_s
-                .arg(path, view.filter.from.toString(u"yyyy-MM-dd"_s),
-                     view.filter.to.toString(u"yyyy-MM-dd"_s), view.filter.terminal.toHtmlEscaped())
-                .arg(TerminalLength);
+            u"placeholder=\"모든 단말기\"></label>"_s.arg(
+                path, view.filter.from.toString(u"yyyy-MM-dd"_s),
+                view.filter.to.toString(u"yyyy-MM-dd"_s), view.filter.terminal.toHtmlEscaped(),
+                QString::number(TerminalLength));
     if (!view.stores.isEmpty()) {
         html += u"<label>매장 <select name=\"store\"><option value=\"\">모든 매장</option>"_s;
         for (const QString& store : view.stores)

@@ -165,22 +165,27 @@ private Q_SLOTS:
         logUpload(server, u"01"_s, today + u" 09:40:00"_s, 3);
         logUpload(server, u"01"_s, today + u" 14:00:00"_s, 2);
         logUpload(server, u"02"_s, today + u" 09:00:00"_s, 4);
+        // A terminal's number is shown as text, never read as markup or a placeholder.
+        logUpload(server, u"<i>%1</i>"_s, today + u" 20:00:00"_s, 1);
         logUpload(server, u"02"_s,
                   QDate::currentDate().addDays(-1).toString(u"yyyy-MM-dd"_s) + u" 09:00:00"_s, 50);
         Console console(server);
         const QString html = console.html(u"/"_s);
-        QCOMPARE(bars(html, u"hours-chart"_s), 3);
+        QCOMPARE(bars(html, u"hours-chart"_s), 4);
+        QVERIFY(html.contains(u"<title>&lt;i&gt;%1&lt;/i&gt; · 20시 · 1행</title>"_s));
         QVERIFY2(html.contains(u"<title>01 · 9시 · 8행</title>"_s), qPrintable(html));
         QVERIFY(html.contains(u"<title>02 · 9시 · 4행</title>"_s));
         QVERIFY(html.contains(u"role=\"img\" aria-label=\""_s));
         QCOMPARE(TableRows(html, u"today-hours"_s), (Rows{{u"01"_s, u"9"_s, u"8"_s},
                                                           {u"01"_s, u"14"_s, u"2"_s},
-                                                          {u"02"_s, u"9"_s, u"4"_s}}));
+                                                          {u"02"_s, u"9"_s, u"4"_s},
+                                                          {u"<i>%1</i>"_s, u"20"_s, u"1"_s}}));
         Rows day;
         for (const QStringList& row : TableRows(html, u"terminal-day"_s))
             day << QStringList{row.value(0), row.value(2), row.value(3)};
         QCOMPARE(day, (Rows{{u"01"_s, u"10"_s, u"마지막 자료 14:00:00"_s},
-                            {u"02"_s, u"4"_s, u"마지막 자료 09:00:00"_s}}));
+                            {u"02"_s, u"4"_s, u"마지막 자료 09:00:00"_s},
+                            {u"<i>%1</i>"_s, u"1"_s, u"마지막 자료 20:00:00"_s}}));
         for (const QString& id :
              {u"terminals"_s, u"today"_s, u"recent"_s, u"untaken"_s, u"downloads"_s})
             QVERIFY2(html.contains(u"id=\"%1\""_s.arg(id)), qPrintable(id));
@@ -322,6 +327,9 @@ private Q_SLOTS:
                      !html.contains(u"<b>\""_s),
                  qPrintable(html));
         QVERIFY(html.contains(u"&lt;img src=x onerror=y&gt;"_s));
+        const QString placeholder = console.html(u"/purchases?terminal=%251"_s);
+        QVERIFY2(placeholder.contains(u"name=\"terminal\" value=\"%1\" maxlength=\"40\""_s),
+                 qPrintable(placeholder));
         QVERIFY(html.contains(u"&lt;b&gt;&quot;상사&quot; &amp; co&lt;/b&gt;"_s));
         QCOMPARE(TableRows(html, u"purchases"_s).value(0).value(1), u"<b>\"상사\" & co</b>"_s);
     }
