@@ -262,8 +262,14 @@ QString storeForm(const ConsoleView& view) {
 HttpResponse statusPage(Database& db, const Server& server, const QList<PageLink>& moreDownloads,
                         const HttpRequest& request) {
     const QDateTime now = QDateTime::currentDateTime();
-    ConsoleView view = ReadConsoleView(request, db, server.database().store);
-    // Today's page is of one store: the server's unless the user picked another.
+    // Today's page is of one store and today: only the store the query names counts.
+    HttpRequest storeOnly = request;
+    storeOnly.query.clear();
+    if (request.query.hasQueryItem(u"store"_s))
+        storeOnly.query.addQueryItem(u"store"_s,
+                                     request.query.queryItemValue(u"store"_s, QUrl::FullyEncoded));
+    ConsoleView view = ReadConsoleView(storeOnly, db, server.database().store);
+    // The server's store unless the user picked another.
     view.filter.from = view.filter.to = now.date();
     view.filter.terminal.clear();
     view.filter.page = 1;

@@ -186,6 +186,8 @@ private Q_SLOTS:
         QCOMPARE(day, (Rows{{u"01"_s, u"10"_s, u"마지막 자료 14:00:00"_s},
                             {u"02"_s, u"4"_s, u"마지막 자료 09:00:00"_s},
                             {u"<i>%1</i>"_s, u"1"_s, u"마지막 자료 20:00:00"_s}}));
+        // Today's page takes no dates: a date it is given is no problem of its own.
+        QVERIFY(!console.html(u"/?from=x"_s).contains(u"class=\"error\""_s));
         for (const QString& id :
              {u"terminals"_s, u"today"_s, u"recent"_s, u"untaken"_s, u"downloads"_s})
             QVERIFY2(html.contains(u"id=\"%1\""_s.arg(id)), qPrintable(id));
