@@ -31,8 +31,7 @@ const QString DayQuery = u"from=2026-12-15&to=2026-12-15"_s;
 // store when empty).
 class Console {
 public:
-    explicit Console(ServerFixture& server)
-        : server_(server), pages_(server.target(), [](const QString&) {}) {
+    explicit Console(ServerFixture& server) : pages_(server.target(), [](const QString&) {}) {
         server::AddStatusPages(router_, pages_, server.server(), folder_.path());
         server::AddConsolePages(router_, pages_, server.server(), folder_.path());
     }
@@ -55,7 +54,6 @@ public:
     }
 
 private:
-    ServerFixture& server_;
     server::PageDatabase pages_;
     QTemporaryDir folder_;
     server::HttpRouter router_;
