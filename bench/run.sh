@@ -11,6 +11,8 @@
 #                                  worse server's
 #   ./bench/run.sh import          an office's item master of 100,000 rows imported from CSV, against
 #                                  the bare SQLite insert of the same rows
+#   ./bench/run.sh console         the office console's purchase and stock pages over 100,000 rows
+#                                  of a kind, their first and last page
 #   ./bench/run.sh all             all of them
 #   ./bench/run.sh compare BASE [BENCH]
 #                                  the same (default: all) on this tree and on commit BASE, taking
@@ -21,10 +23,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-benches=(download scan start load load-pg import)
+benches=(download scan start load load-pg import console)
 usage() {
-  echo "usage: $0 download|scan|start|load|load-pg|import|all" >&2
-  echo "       $0 compare BASE [download|scan|start|load|load-pg|import|all]" >&2
+  echo "usage: $0 download|scan|start|load|load-pg|import|console|all" >&2
+  echo "       $0 compare BASE [download|scan|start|load|load-pg|import|console|all]" >&2
   exit 2
 }
 
@@ -82,6 +84,7 @@ build() {
     start) targets+=(mvpda bench_start) ;;
     load | load-pg) targets+=(mvpda-server bench_load) ;;
     import) targets+=(bench_import) ;;
+    console) targets+=(bench_console) ;;
     esac
   done
   for target in $(printf '%s\n' "${targets[@]}" | sort -u); do
@@ -184,6 +187,10 @@ run_bench() {
     [ -x "$bin/bench/bench_import" ] || return 0
     "$bin/bench/bench_import" || true
     ;;
+  console)
+    [ -x "$bin/bench/bench_console" ] || return 0
+    "$bin/bench/bench_console" || true
+    ;;
   esac
   stop_server
 }
@@ -191,7 +198,7 @@ run_bench() {
 selected() {
   case "$1" in
   all) echo "${benches[@]}" ;;
-  download | scan | start | load | load-pg | import) echo "$1" ;;
+  download | scan | start | load | load-pg | import | console) echo "$1" ;;
   *) usage ;;
   esac
 }

@@ -43,21 +43,28 @@ QString csvLine(const QStringList& fields) {
 
 } // namespace
 
-bool SelectExportRows(Database& db, const TableSpec& table, const std::optional<QString>& store) {
+ExportSelection TableSelection(Database& db, const TableSpec& table,
+                               const std::optional<QString>& store) {
     QString statement = sql::Select(table.columns, table.name);
     if (store)
         statement += QStringLiteral(" where %1 = ?").arg(StoreKeyColumn);
     statement += QStringLiteral(" order by ") + sql::Dialect::Of(db).rowOrder();
-    return db.OpenQuery(db.QySelect, statement,
-                        store ? QVariantList{NotNull(*store)} : QVariantList{});
+    return {table.name, {},        table.columns,
+            {},         statement, store ? QVariantList{NotNull(*store)} : QVariantList{}};
 }
 
-bool WriteTableCsv(Database& db, const TableSpec& table, QIODevice& out,
-                   const std::optional<QString>& store) {
-    const QStringList& columns = table.columns;
-    if (!SelectExportRows(db, table, store))
+bool SelectExportRows(Database& db, const TableSpec& table, const std::optional<QString>& store) {
+    const ExportSelection selection = TableSelection(db, table, store);
+    return db.OpenQuery(db.QySelect, selection.statement, selection.values);
+}
+
+bool WriteSelectionCsv(Database& db, const ExportSelection& selection, QIODevice& out) {
+    const QStringList& columns = selection.columns;
+    if (!db.OpenQuery(db.QySelect, selection.statement, selection.values))
         return false;
-    bool written = out.write(csvLine(columns).toUtf8()) >= 0;
+    bool written =
+        out.write(csvLine(selection.headings.isEmpty() ? columns : selection.headings).toUtf8()) >=
+        0;
     while (written && db.QySelect.next()) {
         QStringList row;
         for (int i = 0; i < columns.size(); ++i)
@@ -66,6 +73,11 @@ bool WriteTableCsv(Database& db, const TableSpec& table, QIODevice& out,
     }
     db.QySelect.finish();
     return written;
+}
+
+bool WriteTableCsv(Database& db, const TableSpec& table, QIODevice& out,
+                   const std::optional<QString>& store) {
+    return WriteSelectionCsv(db, TableSelection(db, table, store), out);
 }
 
 bool ExportUploads(Database& db, const QString& folder, QString& error,

@@ -4,7 +4,9 @@
 #include "tables.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <QVariantList>
 
 #include <optional>
 
@@ -24,6 +26,22 @@ namespace mvpda::server {
 bool ExportUploads(Database& db, const QString& folder, QString& error,
                    const std::optional<QString>& store = std::nullopt, const ServerLog& log = {});
 
+// The rows an export writes: those `statement` reads (with `values` bound), its columns named
+// `columns` (a column's name tells its kind, see ColumnType) and headed `headings` (the columns'
+// captions, or their names, when empty). `name` names the files and `title` the sheet.
+struct ExportSelection {
+    QString name;
+    QString title;
+    QStringList columns;
+    QStringList headings;
+    QString statement;
+    QVariantList values;
+};
+
+// Every row of the table (that store's only when `store` is given) in the order they were stored.
+ExportSelection TableSelection(Database& db, const TableSpec& table,
+                               const std::optional<QString>& store);
+
 // Opens db.QySelect on the table's rows (that store's only when `store` is given) in the order
 // they were stored, its columns in the table's order; false when the table cannot be read.
 bool SelectExportRows(Database& db, const TableSpec& table, const std::optional<QString>& store);
@@ -32,6 +50,9 @@ bool SelectExportRows(Database& db, const TableSpec& table, const std::optional<
 // line at a time; false when the table cannot be read or `out` cannot be written.
 bool WriteTableCsv(Database& db, const TableSpec& table, QIODevice& out,
                    const std::optional<QString>& store = std::nullopt);
+
+// Writes the selection's rows as CSV, headed by its headings (its column names when it has none).
+bool WriteSelectionCsv(Database& db, const ExportSelection& selection, QIODevice& out);
 
 // A stored value as the text of its cell. Numbers are plain decimals ("1000000", never
 // "1e+06"). Text that a spreadsheet would run as a formula (starting with =, +, -, @, a tab or a

@@ -109,11 +109,13 @@ int shownWidth(const QString& text) {
 // as constant memory asks.
 class Workbook {
 public:
-    Workbook(lxw_workbook* book, const TableSpec& table, const XlsxOptions& options)
+    Workbook(lxw_workbook* book, const ExportSelection& table, const XlsxOptions& options)
         : book_(book), table_(table), options_(options) {
-        for (const QString& column : table.columns) {
+        for (qsizetype i = 0; i < table.columns.size(); ++i) {
+            const QString& column = table.columns[i];
             kinds_ << kindOf(column);
-            const QString caption = ColumnCaption(column);
+            const QString caption =
+                i < table.headings.size() ? table.headings[i] : ColumnCaption(column);
             headings_ << (caption.isEmpty() ? column : caption);
         }
         bold_ = workbook_add_format(book_);
@@ -152,7 +154,9 @@ private:
         if (sheet_)
             finishSheet();
         ++sheets_;
-        const QString title = options_.title.isEmpty() ? table_.name : options_.title;
+        const QString title = !options_.title.isEmpty() ? options_.title
+                              : !table_.title.isEmpty() ? table_.title
+                                                        : table_.name;
         QByteArray name = (sheets_ == 1 ? title : u"%1 (%2)"_s.arg(title).arg(sheets_)).toUtf8();
         if (workbook_validate_sheet_name(book_, name.constData()) != LXW_NO_ERROR)
             name = u"%1 (%2)"_s.arg(table_.name).arg(sheets_).toUtf8();
@@ -241,7 +245,7 @@ private:
     }
 
     lxw_workbook* book_;
-    const TableSpec& table_;
+    const ExportSelection& table_;
     const XlsxOptions& options_;
     QList<CellKind> kinds_;
     QStringList headings_;
@@ -281,6 +285,11 @@ void logFailure(const XlsxOptions& options, const QString& line) {
 
 bool WriteTableXlsx(Database& db, const TableSpec& table, const QString& file,
                     const XlsxOptions& options, const std::optional<QString>& store) {
+    return WriteSelectionXlsx(db, TableSelection(db, table, store), file, options);
+}
+
+bool WriteSelectionXlsx(Database& db, const ExportSelection& table, const QString& file,
+                        const XlsxOptions& options) {
     const QString part = newPartBeside(file);
     if (part.isEmpty())
         return false;
@@ -293,7 +302,7 @@ bool WriteTableXlsx(Database& db, const TableSpec& table, const QString& file,
     lxw_workbook* book = workbook_new_opt(partName.constData(), &bookOptions);
     if (!book)
         return false;
-    bool read = SelectExportRows(db, table, store);
+    bool read = db.OpenQuery(db.QySelect, table.statement, table.values);
     Workbook workbook(book, table, options);
     while (read && workbook.ok() && db.QySelect.next())
         workbook.addRow(db.QySelect);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export.h"
 #include "server/base/serverlog.h"
 #include "tables.h"
 
@@ -34,5 +35,10 @@ struct XlsxOptions {
 // `tempFolder`. False when the table cannot be read or the file cannot be written.
 bool WriteTableXlsx(Database& db, const TableSpec& table, const QString& file,
                     const XlsxOptions& options, const std::optional<QString>& store = std::nullopt);
+
+// Writes the selection's rows as WriteTableXlsx writes a table's, headed by the selection's
+// headings where it has them; its title names the sheet unless the options name one.
+bool WriteSelectionXlsx(Database& db, const ExportSelection& selection, const QString& file,
+                        const XlsxOptions& options);
 
 } // namespace mvpda::server

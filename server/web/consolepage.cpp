@@ -46,6 +46,9 @@ const QString Style =
     u"button.quiet{background:#5b6470}"
     u":focus-visible{outline:3px solid #f0a500;outline-offset:2px}"
     u"svg{max-width:100%;height:auto}"
+    u".sr-only{position:absolute;width:1px;height:1px;overflow:hidden;clip:rect(0 0 0 0);"
+    u"white-space:nowrap}"
+    u"nav.pager{display:flex;gap:.8em;align-items:center;margin:.3em 0 1em}"
     u".downloads{display:flex;flex-wrap:wrap;gap:.4em}"
     u"@media (max-width:600px){main{padding:.6em}header .user{margin-left:0}"
     u"th,td{padding:2px 5px}}"_s;
@@ -100,7 +103,7 @@ QString CsrfField(const HttpRequest& request) {
 }
 
 HttpResponse ConsoleHtml(const HttpRequest& request, ConsoleSection section, const QString& body,
-                         int status) {
+                         int status, const QString& head) {
     QString menu;
     if (request.signIn) {
         menu += u"<nav aria-label=\"메뉴\"><ul>"_s;
@@ -116,10 +119,10 @@ HttpResponse ConsoleHtml(const HttpRequest& request, ConsoleSection section, con
     const QString html =
         u"<!DOCTYPE html>\n<html lang=\"ko\"><head><meta charset=\"utf-8\">"
         u"<meta name=\"viewport\" content=\"width=device-width,initial-scale=1\">"
-        u"<link rel=\"icon\" href=\"data:,\"><title>%1 - mvPDA 사무실</title><style>%2</style>"
+        u"<link rel=\"icon\" href=\"data:,\">%5<title>%1 - mvPDA 사무실</title><style>%2</style>"
         u"</head>\n<body>\n<header><span class=\"brand\">mvPDA 사무실</span>%3</header>\n"
         u"<main>\n<h1>%1</h1>\n%4</main>\n</body></html>\n"_s.arg(ConsoleCaption(section), Style,
-                                                                  menu, body);
+                                                                  menu, body, head);
     HttpResponse response{status, "text/html; charset=utf-8", html.toUtf8(), {}, {}};
     response.headers << qMakePair(QByteArray("Cache-Control"), QByteArray("no-store"))
                      << qMakePair(QByteArray("Referrer-Policy"), QByteArray("same-origin"))

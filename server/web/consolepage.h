@@ -16,9 +16,9 @@ QString ConsoleCaption(ConsoleSection section);
 
 // A console page: the menu (with the signed-in user and the sign-out button, when the request has
 // one), the section's title and `body`, which the caller has escaped. The page fits a phone's
-// width as well as an office screen.
+// width as well as an office screen. `head` goes into the document's head (a refresh).
 HttpResponse ConsoleHtml(const HttpRequest& request, ConsoleSection section, const QString& body,
-                         int status = 200);
+                         int status = 200, const QString& head = {});
 // The hidden field with the session's token that every form of a signed-in page carries; empty
 // without a sign-in.
 QString CsrfField(const HttpRequest& request);

@@ -59,9 +59,15 @@ XlsxBook servedWorkbook(const Fetched& fetched, const QTemporaryDir& kept) {
     return ReadXlsx(file.fileName());
 }
 
-QString page(StatusSite& site, QNetworkAccessManager& network) {
-    const Fetched fetched = Fetch(network, site.url(u"/"_s));
-    return fetched.status == 200 ? QString::fromUtf8(fetched.body) : QString();
+// The front page as anyone the server shows it to publicly sees it. Asked of the site's routes
+// directly: over HTTP the front page wants a sign-in or the public status.
+QString page(StatusSite& site, QNetworkAccessManager&, const QString& path = u"/"_s) {
+    server::PageDatabase pages(site.server().target(), [](const QString&) {});
+    QTemporaryDir folder;
+    server::HttpRouter router;
+    server::AddStatusPages(router, pages, site.server().server(), folder.path());
+    const server::HttpResponse response = router.route(server::HttpRequest{"GET", path});
+    return response.status == 200 ? QString::fromUtf8(response.body) : QString();
 }
 
 } // namespace
@@ -313,12 +319,11 @@ private Q_SLOTS:
                 QVERIFY2(html.contains(u"<a href=\"/export/%1.%2\">"_s.arg(table.name, type)),
                          qPrintable(table.name + type));
         QVERIFY(html.contains(u"<meta http-equiv=\"refresh\" content=\"10\">"_s));
-        const Fetched status = Fetch(network, site.url(u"/status"_s));
-        QCOMPARE(status.status, 200);
-        QVERIFY(QString::fromUtf8(status.body).contains(u"접속 중인 단말기"_s));
+        QVERIFY(page(site, network, u"/status"_s).contains(u"접속 중인 단말기"_s));
     }
 
-    // What changes something is a button that posts; a link keeps its query.
+    // What changes something is a button that posts, with the session's token, for a signed-in
+    // user only; a link keeps its query.
     void moreDownloadsAreLinksOrButtons() {
         ServerFixture fixture;
         server::PageDatabase pages(fixture.target(), [](const QString&) {});
@@ -327,13 +332,19 @@ private Q_SLOTS:
         server::AddStatusPages(router, pages, fixture.server(), folder.path(),
                                {{u"/labels.pdf?all=1"_s, u"모든 <요청>"_s},
                                 {u"/labels.pdf"_s, u"인쇄 & 표시"_s, true}});
-        const QString html =
-            QString::fromUtf8((*router.find(u"/"_s))(server::HttpRequest{"GET", u"/"_s}).body);
+        server::HttpRequest signedIn{"GET", u"/"_s};
+        signedIn.signIn = server::HttpSignIn{u"office"_s, {}, "token"};
+        const QString html = QString::fromUtf8(router.route(signedIn).body);
         QVERIFY2(html.contains(u"<li><a href=\"/labels.pdf?all=1\">모든 &lt;요청&gt;</a></li>"_s),
                  qPrintable(html));
-        QVERIFY2(html.contains(u"<form method=\"post\" action=\"/labels.pdf\"><button "
+        QVERIFY2(html.contains(u"<form method=\"post\" action=\"/labels.pdf\"><input "
+                               u"type=\"hidden\" name=\"csrf\" value=\"token\"><button "
                                u"type=\"submit\">인쇄 &amp; 표시</button></form>"_s),
                  qPrintable(html));
+        const QString open = QString::fromUtf8(router.route({"GET", u"/"_s}).body);
+        QVERIFY2(open.contains(u"<li><a href=\"/labels.pdf?all=1\">모든 &lt;요청&gt;</a></li>"_s),
+                 qPrintable(open));
+        QVERIFY2(!open.contains(u"<form"_s), qPrintable(open));
     }
 
     // While a big page is built, a terminal that connects is served at once: pages are built

@@ -52,8 +52,10 @@ private Q_SLOTS:
         const QString screenshot = shots.filePath(u"status.png"_s);
         const QString dom = browserDom(site.url(u"/"_s), screenshot);
         QVERIFY2(dom.contains(u"</html>"_s), qPrintable(dom));
-        // The browser put the rows into the table bodies it made: it read them as a table.
-        QVERIFY(dom.contains(u"<table id=\"terminals\"><tbody><tr>"_s));
+        // The browser read the table as written: its heading row and the rows in their body.
+        QVERIFY(dom.contains(u"<table id=\"terminals\" aria-labelledby=\"h-terminals\"><thead><tr>"
+                             u"<th scope=\"col\">"_s));
+        QVERIFY(dom.contains(u"</thead>\n<tbody>\n<tr><td>127.0.0.1</td>"_s));
         QCOMPARE(TableRows(dom, u"terminals"_s).value(0).mid(0, 2),
                  (QStringList{u"127.0.0.1"_s, u"07"_s}));
         QCOMPARE(TableRows(dom, u"today"_s).value(0).mid(0, 4),
