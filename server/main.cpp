@@ -9,15 +9,20 @@
 #include "server/data/pagedatabase.h"
 #include "server/data/schema.h"
 #include "server/demo/demodata.h"
+#include "server/demo/demoday.h"
 #include "server/http/httpserver.h"
 #include "server/http/httptls.h"
 #include "server/labels/labelpage.h"
 #include "server/labels/labelsheet.h"
 #include "server/link/server.h"
+#include "server/link/uploadstore.h"
 #include "server/options.h"
 #include "server/usercommand.h"
+#include "server/web/consolepages.h"
+#include "server/web/importpage.h"
 #include "server/web/signinpage.h"
 #include "server/web/statuspage.h"
+#include "server/web/takenpage.h"
 #include "server/web/updatepage.h"
 
 #include <QCoreApplication>
@@ -65,6 +70,19 @@ void reportDemoCodes() {
     for (const mvpda::server::DemoCode& code : mvpda::server::DemoCodes(QDate::currentDate()))
         logLine(QStringLiteral("demo code for %1 (%2): %3")
                     .arg(code.screens, mvpda::server::DemoCodeKindText(code.kind), code.code));
+}
+
+bool storeDemoDay(mvpda::Database& db, const QString& store) {
+    const QDateTime now = QDateTime::currentDateTime();
+    const QList<mvpda::server::DemoUpload> day = mvpda::server::DemoDay(now);
+    for (const mvpda::server::DemoUpload& upload : day)
+        if (!mvpda::server::StoreUploadRows(db, mvpda::catalogue::UploadOf(upload.table),
+                                            upload.rows, QDateTime(now.date(), upload.at),
+                                            upload.terminal, store))
+            return false;
+    logLine(
+        QStringLiteral("demo day stored: %1 upload(s) of terminals 11, 12 and 13").arg(day.size()));
+    return true;
 }
 
 // Why the database could not be reached, when that is the reason.
@@ -321,6 +339,8 @@ int main(int argc, char* argv[]) {
             logLine(QStringLiteral("demo data loaded"));
             reportDemoSlips();
             reportDemoCodes();
+            if (options->demoDay && !storeDemoDay(db, database.store))
+                return fail(QStringLiteral("cannot store the demo day"));
             break;
         case mvpda::server::DemoLoad::AlreadyHoldsData:
             logLine(QStringLiteral("the database holds data already; demo data not loaded"));
@@ -378,6 +398,10 @@ int main(int argc, char* argv[]) {
                   QStringLiteral("선반 라벨: 새 요청 인쇄하고 인쇄됨으로 표시 (PDF)"), true},
                  {mvpda::server::labels::LabelSheetPath + QStringLiteral("?all=1"),
                   QStringLiteral("선반 라벨: 모든 요청 다시 인쇄 (PDF)")}});
+            mvpda::server::AddConsolePages(router, pages, server, pageFiles.path());
+            mvpda::server::AddImportPages(
+                router, pageWrites, QDir(pageFiles.path()).filePath(QStringLiteral("imports")));
+            mvpda::server::AddTakenRoutes(router, pageWrites);
         } else {
             logLine(QStringLiteral("cannot make a temporary folder; no status page"));
         }

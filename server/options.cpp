@@ -101,6 +101,11 @@ struct CommandLine {
         QStringLiteral("demo"),
         QStringLiteral("Fill an empty database with the demo data set; a database that holds "
                        "data is left alone.")};
+    const QCommandLineOption demoDayOption{
+        QStringLiteral("demo-day"),
+        QStringLiteral("With --demo: add a working day of three demo terminals (purchases, stock "
+                       "counts, print requests, a promotion, shipments, carcass stock) to an "
+                       "empty database, for trying the office console.")};
     const QCommandLineOption itemsOption{
         QStringLiteral("items"),
         QStringLiteral("With --demo: make the item master N rows long with generated items "
@@ -176,19 +181,33 @@ CommandLine::CommandLine() {
                        "look-ups and stores the work they upload."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addOptions({listenOption,        dbOption,
-                       storeOption,         mastersOption,
-                       fromOption,          toOption,
-                       tableOption,         modeOption,
-                       dryRunOption,        encodingOption,
-                       sheetOption,         demoOption,
-                       itemsOption,         outOption,
-                       allowOption,         maxConnectionsOption,
-                       idleOption,          webPricesOption,
-                       httpOption,          updatePackageOption,
-                       updateVersionOption, tlsCertificateOption,
-                       tlsKeyOption,        allowPlainApiOption,
-                       readOnlyOption,      allOption,
+    parser.addOptions({listenOption,
+                       dbOption,
+                       storeOption,
+                       mastersOption,
+                       fromOption,
+                       toOption,
+                       tableOption,
+                       modeOption,
+                       dryRunOption,
+                       encodingOption,
+                       sheetOption,
+                       demoOption,
+                       demoDayOption,
+                       itemsOption,
+                       outOption,
+                       allowOption,
+                       maxConnectionsOption,
+                       idleOption,
+                       webPricesOption,
+                       httpOption,
+                       updatePackageOption,
+                       updateVersionOption,
+                       tlsCertificateOption,
+                       tlsKeyOption,
+                       allowPlainApiOption,
+                       readOnlyOption,
+                       allOption,
                        publicStatusOption});
     parser.addPositionalArgument(
         QStringLiteral("command"),
@@ -445,6 +464,11 @@ std::optional<ServerOptions> ReadOptions(const QStringList& arguments, QString& 
     if (!readDatabaseOptions(line, options, error))
         return std::nullopt;
     options.demo = parser.isSet(line.demoOption);
+    options.demoDay = parser.isSet(line.demoDayOption);
+    if (options.demoDay && !options.demo) {
+        error = QStringLiteral("--demo-day goes with --demo");
+        return std::nullopt;
+    }
     const QStringList commands = parser.positionalArguments();
     if (commands == QStringList{QStringLiteral("export")}) {
         options.exportFolder = parser.value(line.outOption);

@@ -40,6 +40,7 @@ struct ServerOptions {
     ServerDatabase database; // --db, --store, --masters
     QString databaseFile;    // the SQLite file, when --db names one
     bool demo = false;
+    bool demoDay = false;   // --demo-day: a working day of three demo terminals
     int demoItems = 0;      // length of the demo item master; 0 for the demo's own items
     QString exportFolder;   // "export": write the received uploads there as CSV and end
     QString labelsFile;     // "labels": write the received print requests there as a label sheet

@@ -58,16 +58,20 @@ void AddLabelSheetPage(HttpRouter& router, PageDatabase& pages, PageDatabase& wr
                        const QString& folder, ServerLog log, const QString& store) {
     // Each kind of sheet has its file, so that a preview never overwrites a sheet being sent.
     const QDir files(folder);
-    router.get(LabelSheetPath, [&pages, store, file = files.filePath(u"labels-preview.pdf"_s),
-                                log](const HttpRequest& request) {
-        return labelSheet(pages.connection(), nullptr, request, store, file, log);
-    });
-    router.add("POST", LabelSheetPath,
-               [&pages, &writes, store, file = files.filePath(u"labels-printed.pdf"_s),
-                log](const HttpRequest& request) {
-                   return labelSheet(pages.connection(), &writes.connection(), request, store, file,
-                                     log);
-               });
+    router.get(
+        LabelSheetPath,
+        [&pages, store, file = files.filePath(u"labels-preview.pdf"_s),
+         log](const HttpRequest& request) {
+            return labelSheet(pages.connection(), nullptr, request, store, file, log);
+        },
+        HttpAccess::SignedIn);
+    router.add(
+        "POST", LabelSheetPath,
+        [&pages, &writes, store, file = files.filePath(u"labels-printed.pdf"_s),
+         log](const HttpRequest& request) {
+            return labelSheet(pages.connection(), &writes.connection(), request, store, file, log);
+        },
+        HttpAccess::SignedIn);
 }
 
 } // namespace mvpda::server::labels

@@ -13,6 +13,7 @@
 #include "server/data/uploadrows.h"
 #include "server/data/xlsxexport.h"
 #include "server/link/server.h"
+#include "takenpage.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -200,16 +201,37 @@ QString newestSection(Database& db, const QString& store) {
                         u"받은 자료가 없습니다."_s);
 }
 
-// What the office's system has not taken through the API yet, by kind.
-QString untakenSection(Database& db, const QString& store) {
+// What the office's system has not taken through the API yet, by kind; a signed-in user may mark
+// a kind's rows taken up to the newest the page counted.
+QString untakenSection(Database& db, const QString& store, const HttpRequest& request) {
     const QString html = heading(u"untaken"_s, u"사무실로 아직 가져가지 않은 자료"_s);
+    // The numbers first: a row stored after them is counted but never marked by the button.
+    QHash<QString, qint64> newest;
+    for (const catalogue::Upload& kind : catalogue::Uploads()) {
+        const std::optional<qint64> last = LastUploadNumber(db, kind);
+        if (!last)
+            return html + unreadable();
+        newest.insert(kind.table, *last);
+    }
     const std::optional<QList<UntakenCount>> counts = CountUntakenUploads(db, store);
     if (!counts)
         return html + unreadable();
+    const bool marks = request.signIn.has_value();
     QStringList rows;
-    for (const UntakenCount& count : *counts)
-        rows << cell(kindCaption(count.table)) + numberCell(count.rows);
-    return html + table(u"untaken"_s, {u"자료"_s, u"행 수#"_s}, rows, QString());
+    for (const UntakenCount& count : *counts) {
+        QString row = cell(kindCaption(count.table)) + numberCell(count.rows);
+        if (marks)
+            row += u"<td>"_s +
+                   (count.rows > 0 ? TakenForm(request, catalogue::UploadOf(count.table),
+                                               newest.value(count.table))
+                                   : QString()) +
+                   u"</td>"_s;
+        rows << row;
+    }
+    QStringList headings{u"자료"_s, u"행 수#"_s};
+    if (marks)
+        headings << u"표시"_s;
+    return html + table(u"untaken"_s, headings, rows, QString());
 }
 
 QString link(const QString& path, const QString& caption, bool post, const HttpRequest& request) {
@@ -288,7 +310,7 @@ HttpResponse statusPage(Database& db, const Server& server, const QList<PageLink
         now.toString(u"yyyy-MM-dd hh:mm:ss"_s) + u" 기준, 10초마다 새로 고칩니다.</p>\n"_s +
         terminalDaySection(tallies.value_or(QList<UploadTally>()), connected) +
         hoursSection(db, view, request.signIn.has_value()) + terminalsSection(connected) +
-        todaySection(tallies) + untakenSection(db, store) + newestSection(db, store) +
+        todaySection(tallies) + untakenSection(db, store, request) + newestSection(db, store) +
         downloadsSection(moreDownloads, request);
     return ConsoleHtml(request, ConsoleSection::Today, body, 200,
                        u"<meta http-equiv=\"refresh\" content=\"10\">"_s);
@@ -338,16 +360,18 @@ void AddStatusPages(HttpRouter& router, PageDatabase& pages, const Server& serve
     for (const catalogue::Upload& kind : catalogue::Uploads()) {
         const TableSpec spec = UploadTable(kind);
         const QString& store = server.database().store;
-        router.get(TableCsvPath(spec),
-                   [&pages, spec, store,
-                    file = QDir(folder).filePath(spec.name + u".csv"_s)](const HttpRequest&) {
-                       return csvFile(pages.connection(), spec, store, file);
-                   });
-        router.get(TableXlsxPath(spec),
-                   [&pages, spec, store, file = QDir(folder).filePath(spec.name + u".xlsx"_s),
-                    options = XlsxOptions{kind.title, folder, pages.log()}](const HttpRequest&) {
-                       return xlsxFile(pages.connection(), spec, store, file, options);
-                   });
+        router.get(
+            TableCsvPath(spec),
+            [&pages, spec, store, file = QDir(folder).filePath(spec.name + u".csv"_s)](
+                const HttpRequest&) { return csvFile(pages.connection(), spec, store, file); },
+            HttpAccess::SignedIn);
+        router.get(
+            TableXlsxPath(spec),
+            [&pages, spec, store, file = QDir(folder).filePath(spec.name + u".xlsx"_s),
+             options = XlsxOptions{kind.title, folder, pages.log()}](const HttpRequest&) {
+                return xlsxFile(pages.connection(), spec, store, file, options);
+            },
+            HttpAccess::SignedIn);
     }
 }
 
