@@ -188,6 +188,7 @@ private Q_SLOTS:
             today << row.mid(0, 4);
         QCOMPARE(today, (Rows{{u"매입"_s, u"127.0.0.1"_s, u"1"_s, u"1"_s}}));
         QCOMPARE(TableRows(html, u"recent"_s).size(), 1);
+        QVERIFY(site.signIn(network));
         const QString csv =
             QString::fromUtf8(Fetch(network, site.url(u"/export/up_tt_buy.csv"_s)).body);
         QVERIFY2(csv.contains(u"880001"_s) && !csv.contains(u"990001"_s), qPrintable(csv));
@@ -256,6 +257,11 @@ private Q_SLOTS:
         QString error;
         QVERIFY2(server::ExportUploads(site.server().db(), folder.path(), error),
                  qPrintable(error));
+        // The work of the day is for the office only.
+        const Fetched anonymous = Fetch(network, site.url(u"/export/up_tt_buy.csv"_s));
+        QCOMPARE(anonymous.status, 303);
+        QVERIFY(anonymous.location.startsWith("/login?next="));
+        QVERIFY(site.signIn(network));
         for (const server::TableSpec& table : server::UploadTables()) {
             const Fetched csv = Fetch(network, site.url(server::TableCsvPath(table)));
             QCOMPARE(csv.status, 200);
@@ -282,6 +288,8 @@ private Q_SLOTS:
         QString error;
         QVERIFY2(server::ExportUploads(site.server().db(), folder.path(), error),
                  qPrintable(error));
+        QCOMPARE(Fetch(network, site.url(u"/export/up_tt_buy.xlsx"_s)).status, 303);
+        QVERIFY(site.signIn(network));
         for (const server::TableSpec& table : server::UploadTables()) {
             const Fetched served = Fetch(network, site.url(server::TableXlsxPath(table)));
             QCOMPARE(served.status, 200);
@@ -405,10 +413,33 @@ private Q_SLOTS:
         server::labels::AddLabelSheetPage(router, db, writes, folder.path(), logLine);
         server::HttpServer http(
             std::move(router), [](const QString&) {}, server::AccessList());
+        const auto sessions = std::make_shared<server::HttpSessions>();
+        http.setSessions(sessions);
         QVERIFY(http.listen(QHostAddress::LocalHost, 0));
         const QUrl url(http.url() + server::labels::LabelSheetPath);
+        // The office's session: its cookie with every request, its token with every form.
+        const server::HttpSessions::Opened session = sessions->open(u"office"_s, {});
+        const QList<QPair<QByteArray, QByteArray>> cookie{
+            {"Cookie", QByteArray(server::SessionCookieName) + '=' + session.id}};
+        const QByteArray form =
+            QByteArray("csrf=") + QUrl::toPercentEncoding(QString::fromLatin1(session.signIn.csrf));
+        QNetworkAccessManager office; // without the cookies of the other tests' sites
+        const auto send = [&](const QByteArray& method, const QUrl& target) {
+            const bool post = method == "POST";
+            return Send(office, method, target, post ? form : QByteArray(),
+                        post ? cookie +
+                                   QList<QPair<QByteArray, QByteArray>>{
+                                       {"Content-Type", "application/x-www-form-urlencoded"}}
+                             : cookie);
+        };
+        QCOMPARE(Send(network, "GET", url).status, 303);
+        QCOMPARE(Send(network, "POST", url, form,
+                      {{"Content-Type", "application/x-www-form-urlencoded"}})
+                     .status,
+                 403);
+        QCOMPARE(Send(network, "POST", url, {}, cookie).status, 403);
 
-        const Fetched none = Fetch(network, url);
+        const Fetched none = send("GET", url);
         QCOMPARE(none.status, 404);
         QVERIFY2(QString::fromUtf8(none.body).contains(u"받은 바코드 인쇄 요청이 없습니다."_s),
                  none.body.constData());
@@ -425,20 +456,20 @@ private Q_SLOTS:
         QCOMPARE(fixture.count(u"up_tt_barprint"_s), 1);
         // Looking at the sheet changes nothing; printing it marks its requests printed.
         for (const QByteArray method : {"GET", "GET", "POST"}) {
-            const Fetched sheet = Send(network, method, url);
+            const Fetched sheet = send(method, url);
             QCOMPARE(sheet.status, 200);
             QCOMPARE(sheet.contentType, QByteArray("application/pdf"));
             QVERIFY(sheet.body.startsWith("%PDF"));
         }
-        const Fetched printed = Fetch(network, url);
+        const Fetched printed = send("GET", url);
         QCOMPARE(printed.status, 404);
         QVERIFY2(QString::fromUtf8(printed.body).contains(u"새 바코드 인쇄 요청이 없습니다."_s),
                  printed.body.constData());
-        QCOMPARE(Fetch(network, QUrl(url.toString() + u"?all=1"_s)).status, 200);
+        QCOMPARE(send("GET", QUrl(url.toString() + u"?all=1"_s)).status, 200);
         // The same code asked for again is a new request.
         request();
-        QCOMPARE(Send(network, "POST", url).status, 200);
-        QCOMPARE(Send(network, "POST", url).status, 404);
+        QCOMPARE(send("POST", url).status, 200);
+        QCOMPARE(send("POST", url).status, 404);
         const QMutexLocker lock(&logMutex);
         QCOMPARE(log.size(), 2);
         QVERIFY2(log.first().contains(u"marked printed"_s), qPrintable(log.join(u'\n')));

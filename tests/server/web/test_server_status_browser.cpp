@@ -41,7 +41,8 @@ private Q_SLOTS:
     void browserShowsTheTerminalAndItsUpload() {
         if (!QFileInfo(Chromium).isExecutable())
             QSKIP("needs Chromium (Debian package chromium) to load the page in a browser");
-        StatusSite site;
+        // The front page as the store shows it to anyone on its network (--public-status).
+        StatusSite site({}, StatusSiteSetup{.publicStatus = true});
         TerminalClient terminal(site.server().port());
         const catalogue::Upload& shipments = catalogue::UploadOf(u"co_sale"_s);
         QVERIFY(site.upload(terminal, shipments,

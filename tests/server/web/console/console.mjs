@@ -29,7 +29,7 @@ const Select = {
   signOutForm: 'header form[action="/logout"]',
   csrf: 'input[name="csrf"]',
   bars: 'svg rect.bar',
-  stockDifferences: 'table#stock-differences tbody tr',
+  stockDifferences: 'table#stock-counts tbody tr',
   filter: {
     form: 'form.filter',
     terminal: 'form.filter [name="terminal"]',
@@ -63,7 +63,9 @@ const Paths = {
 
 const Viewports = {
   desktop: { width: 1280, height: 800 },
-  phone: { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2 },
+  // Not emulated as a mobile device: switching to that reloads the page, which would post a
+  // form's answer again.
+  phone: { width: 390, height: 844 },
 };
 
 const XlsxType = 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet';
@@ -198,8 +200,8 @@ async function scenario(page, files) {
     const first = await page.goto(base + Paths.today, { waitUntil: 'load' });
     check(pathOf(page) === Paths.signIn, `"/" led to ${page.url()} (${first?.status()})`);
     await screenshots(page, 'login');
-    await page.keyboard.press('Tab');
-    check((await focused(page)).name === 'user', 'Tab does not reach the user field first');
+    // The page opens with the cursor in the user field, ready to type.
+    check((await focused(page)).name === 'user', 'the user field does not have the focus');
     await page.keyboard.type(user);
     await page.keyboard.press('Tab');
     check((await focused(page)).name === 'password', 'the next Tab is not the password');
