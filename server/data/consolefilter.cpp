@@ -48,4 +48,17 @@ std::optional<QStringList> ConsoleStores(Database& db) {
     return stores;
 }
 
+std::optional<QList<ConsoleVendor>> ConsoleVendors(Database& db, int limit) {
+    const std::optional<QList<QSqlRecord>> records = db.SelectRecords(
+        u"select com_cd, max(com_nm) as com_nm from mm_com where com_cd is not null "
+        u"group by com_cd order by 2, 1 limit ?"_s,
+        {limit});
+    if (!records)
+        return std::nullopt;
+    QList<ConsoleVendor> vendors;
+    for (const QSqlRecord& record : *records)
+        vendors << ConsoleVendor{FieldText(record.value(0)), FieldText(record.value(1))};
+    return vendors;
+}
+
 } // namespace mvpda::server

@@ -20,6 +20,7 @@ struct ConsoleFilter {
     QDate to = QDate::currentDate();
     QString terminal;             // empty: every terminal
     std::optional<QString> store; // no value: every store
+    QString vendor;               // the purchases' vendor code; empty: every vendor
     int page = 1;                 // 1-based
     int pageSize = 100;
 };
@@ -31,7 +32,15 @@ struct ConsoleFilter {
 QString ConsoleCondition(const ConsoleFilter& filter, const QString& alias,
                          const QString& dateColumn, QVariantList& values);
 
+// A vendor of the vendor master, as the purchases' filter offers it.
+struct ConsoleVendor {
+    QString code;
+    QString name;
+};
+
 // The stores whose uploads the database holds, in order; no value when it cannot be read.
 std::optional<QStringList> ConsoleStores(Database& db);
+// The vendors of the vendor master by name, at most `limit`; no value when it cannot be read.
+std::optional<QList<ConsoleVendor>> ConsoleVendors(Database& db, int limit);
 
 } // namespace mvpda::server

@@ -32,11 +32,21 @@ QString table(const QString& kind) {
     return UploadTable(catalogue::UploadOf(kind)).name;
 }
 
+// The purchases the filter keeps: its days of purchase, terminal, store and vendor.
+QString purchaseCondition(const ConsoleFilter& filter, QVariantList& values) {
+    QString where = ConsoleCondition(filter, u"b"_s, u"buy_dt"_s, values);
+    if (!filter.vendor.isEmpty()) {
+        where += u" and b.com_cd = cast(? as text)"_s;
+        values << filter.vendor;
+    }
+    return where;
+}
+
 } // namespace
 
 ExportSelection PurchaseItems(const ConsoleFilter& filter, bool returns) {
     QVariantList values;
-    const QString where = ConsoleCondition(filter, u"b"_s, u"buy_dt"_s, values);
+    const QString where = purchaseCondition(filter, values);
     return {returns ? u"purchase-returns"_s : u"purchases"_s,
             returns ? u"반품"_s : u"매입"_s,
             {u"com_cd"_s, u"com_nm"_s, u"item_cd"_s, u"item_nm"_s, u"new_item_fg"_s, u"buy_cnt"_s,
@@ -57,7 +67,7 @@ ExportSelection PurchaseItems(const ConsoleFilter& filter, bool returns) {
 
 ExportSelection PurchaseTotals(const ConsoleFilter& filter) {
     QVariantList values;
-    const QString where = ConsoleCondition(filter, u"b"_s, u"buy_dt"_s, values);
+    const QString where = purchaseCondition(filter, values);
     return {
         u"purchase-totals"_s,
         u"거래처별 합계"_s,
@@ -72,7 +82,7 @@ ExportSelection PurchaseTotals(const ConsoleFilter& filter) {
 
 std::optional<PurchaseSum> ReadPurchaseSum(Database& db, const ConsoleFilter& filter) {
     QVariantList values;
-    const QString where = ConsoleCondition(filter, u"b"_s, u"buy_dt"_s, values);
+    const QString where = purchaseCondition(filter, values);
     const std::optional<QList<QSqlRecord>> records = db.SelectRecords(
         u"select count(b.buy_amt), sum(b.buy_amt) from %1 b %2"_s.arg(table(u"tt_buy"_s), where),
         values);

@@ -11,6 +11,8 @@ using namespace Qt::StringLiterals;
 
 constexpr int LastPage = 1000000;
 constexpr qsizetype TerminalLength = 40;
+// A vendor code as the vendor master holds it.
+constexpr qsizetype VendorLength = 18;
 
 // A value of the query as a form sends it: a space as "+".
 QString formValue(const QUrlQuery& query, const QString& key) {
@@ -96,6 +98,12 @@ ConsoleView ReadConsoleView(const HttpRequest& request, Database& db, const QStr
     else
         view.problems << u"단말기는 %1자까지의 글자입니다. 모든 단말기를 봅니다."_s.arg(
             TerminalLength);
+    const QString vendor = formValue(query, u"vendor"_s).trimmed();
+    if (vendor.size() <= VendorLength && isTerminal(vendor))
+        view.filter.vendor = vendor;
+    else
+        view.problems << u"거래처 코드는 %1자까지의 글자입니다. 모든 거래처를 봅니다."_s.arg(
+            VendorLength);
     if (query.hasQueryItem(u"page"_s)) {
         bool number = false;
         const int page = formValue(query, u"page"_s).toInt(&number);
@@ -115,6 +123,9 @@ QString ConsoleQueryText(const ConsoleView& view, int page) {
     if (!view.filter.terminal.isEmpty())
         query.addQueryItem(u"terminal"_s,
                            QString::fromLatin1(QUrl::toPercentEncoding(view.filter.terminal)));
+    if (!view.filter.vendor.isEmpty())
+        query.addQueryItem(u"vendor"_s,
+                           QString::fromLatin1(QUrl::toPercentEncoding(view.filter.vendor)));
     if (!view.stores.isEmpty() && view.filter.store)
         query.addQueryItem(u"store"_s,
                            QString::fromLatin1(QUrl::toPercentEncoding(*view.filter.store)));
@@ -123,7 +134,8 @@ QString ConsoleQueryText(const ConsoleView& view, int page) {
     return u'?' + query.query(QUrl::FullyEncoded);
 }
 
-QString ConsoleFilterForm(const ConsoleView& view, const QString& path) {
+QString ConsoleFilterForm(const ConsoleView& view, const QString& path,
+                          const QList<ConsoleVendor>& vendors) {
     QString html;
     for (const QString& problem : view.problems)
         html += u"<p class=\"error\" role=\"alert\">%1</p>\n"_s.arg(problem.toHtmlEscaped());
@@ -135,6 +147,21 @@ QString ConsoleFilterForm(const ConsoleView& view, const QString& path) {
                 path, view.filter.from.toString(u"yyyy-MM-dd"_s),
                 view.filter.to.toString(u"yyyy-MM-dd"_s), view.filter.terminal.toHtmlEscaped(),
                 QString::number(TerminalLength));
+    if (!vendors.isEmpty() || !view.filter.vendor.isEmpty()) {
+        html += u"<label>거래처 <select name=\"vendor\"><option value=\"\">모든 거래처</option>"_s;
+        bool listed = false;
+        for (const ConsoleVendor& vendor : vendors) {
+            const bool chosen = vendor.code == view.filter.vendor;
+            listed = listed || chosen;
+            html += u"<option value=\"%1\"%2>%3 (%1)</option>"_s.arg(
+                vendor.code.toHtmlEscaped(), chosen ? u" selected"_s : QString(),
+                vendor.name.toHtmlEscaped());
+        }
+        if (!listed && !view.filter.vendor.isEmpty())
+            html += u"<option value=\"%1\" selected>%1</option>"_s.arg(
+                view.filter.vendor.toHtmlEscaped());
+        html += u"</select></label>"_s;
+    }
     if (!view.stores.isEmpty()) {
         html += u"<label>매장 <select name=\"store\"><option value=\"\">모든 매장</option>"_s;
         for (const QString& store : view.stores)

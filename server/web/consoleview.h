@@ -21,9 +21,9 @@ struct ConsoleView {
     QStringList stores;
 };
 
-// The filter of the query's `from`, `to` (yyyy-MM-dd), `terminal`, `store` and `page`. A user of
-// one store sees that store's rows only, whatever the query says; without a store of their own
-// the user sees the server's store, or on a database of several stores the one asked for (every
+// The filter of the query's `from`, `to` (yyyy-MM-dd), `terminal`, `vendor`, `store` and `page`. A
+// user of one store sees that store's rows only, whatever the query says; without a store of their
+// own the user sees the server's store, or on a database of several stores the one asked for (every
 // store when none is).
 ConsoleView ReadConsoleView(const HttpRequest& request, Database& db, const QString& serverStore);
 
@@ -31,8 +31,10 @@ ConsoleView ReadConsoleView(const HttpRequest& request, Database& db, const QStr
 // when it is 0.
 QString ConsoleQueryText(const ConsoleView& view, int page = 0);
 
-// The form that changes the filter, a GET of `path`, with the problems above it.
-QString ConsoleFilterForm(const ConsoleView& view, const QString& path);
+// The form that changes the filter, a GET of `path`, with the problems above it; with a choice
+// of `vendors` (the purchases' page) when there are any.
+QString ConsoleFilterForm(const ConsoleView& view, const QString& path,
+                          const QList<ConsoleVendor>& vendors = {});
 
 // Links to the page before and after the view's (`more`: rows follow); empty on a single page.
 QString ConsolePager(const ConsoleView& view, const QString& path, bool more, const QString& label);

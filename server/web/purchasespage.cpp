@@ -12,7 +12,10 @@ using namespace Qt::StringLiterals;
 QString PurchasesBody(Database& db, const ConsoleView& view) {
     const ConsoleFilter& filter = view.filter;
     const QString path = ConsolePath(ConsoleSection::Purchases);
-    QString html = ConsoleFilterForm(view, path);
+    // The vendors to choose from; a store with more picks one by its code in the address.
+    constexpr int OfferedVendors = 1000;
+    QString html = ConsoleFilterForm(
+        view, path, ConsoleVendors(db, OfferedVendors).value_or(QList<ConsoleVendor>()));
     for (const bool returns : {false, true}) {
         const ExportSelection items = PurchaseItems(filter, returns);
         html += ConsoleTableSection(view, path, items,

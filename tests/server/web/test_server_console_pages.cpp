@@ -265,6 +265,8 @@ private Q_SLOTS:
         QTest::newRow("terminal too long")
             << u"terminal="_s + QString(41, u'x') << u"단말기는 40자까지"_s;
         QTest::newRow("unknown store") << u"store=9999"_s << u"이 데이터베이스에는 다른 매장이"_s;
+        QTest::newRow("vendor too long")
+            << u"vendor="_s + QString(19, u'0') << u"거래처 코드는 18자까지"_s;
     }
     void badFilterValues() {
         QFETCH(QString, query);
@@ -277,7 +279,7 @@ private Q_SLOTS:
             QVERIFY2(html.contains(u"name=\"from\" value=\"%1\""_s.arg(
                          QDate::currentDate().toString(u"yyyy-MM-dd"_s))) ||
                          query.startsWith(u"page"_s) || query.startsWith(u"terminal"_s) ||
-                         query.startsWith(u"store"_s),
+                         query.startsWith(u"store"_s) || query.startsWith(u"vendor"_s),
                      qPrintable(html));
         }
         QCOMPARE(console.get(u"/purchases.csv?"_s + query).status, 400);
@@ -352,6 +354,33 @@ private Q_SLOTS:
         QCOMPARE(book.sheets.value(0).cells.value(u"C2"_s).value, u"B1"_s);
         QCOMPARE(book.sheets.value(0).cells.value(u"G2"_s).value, u"3000"_s);
         QCOMPARE(console.get(u"/stock-counts.xlsx?"_s + DayQuery).status, 200);
+    }
+
+    // One vendor's purchases: chosen from the vendor master, on the page, in its totals and in
+    // its workbook.
+    void purchasesOfOneVendor() {
+        ServerFixture server;
+        server.insert(u"mm_com"_s, {{u"C1"_s, u"가나상사"_s}, {u"C2"_s, u"<다라>유통"_s}});
+        storeConsoleRows(server, u"tt_buy"_s,
+                         {purchase(u"01"_s, u"A1"_s, u"2"_s, u"2000"_s),
+                          purchase(u"01"_s, u"B1"_s, u"3"_s, u"3000"_s, {}, u"C2"_s),
+                          purchase(u"02"_s, u"B2"_s, u"1"_s, u"500"_s, {}, u"C2"_s)});
+        Console console(server);
+        const QString html = console.html(u"/purchases?"_s + DayQuery + u"&vendor=C2"_s);
+        QVERIFY2(html.contains(u"<option value=\"C2\" selected>&lt;다라&gt;유통 (C2)</option>"_s),
+                 qPrintable(html));
+        QVERIFY(html.contains(u"<option value=\"C1\">가나상사 (C1)</option>"_s));
+        QCOMPARE(column(TableRows(html, u"purchases"_s), 2), (QStringList{u"B1"_s, u"B2"_s}));
+        QCOMPARE(cellWithId(html, u"purchase-sum"_s), u"3,500"_s);
+        QVERIFY(
+            html.contains(u"/purchases.xlsx?from=2026-12-15&amp;to=2026-12-15&amp;vendor=C2"_s));
+        const server::HttpResponse response =
+            console.get(u"/purchases.xlsx?"_s + DayQuery + u"&vendor=C2"_s);
+        QCOMPARE(response.status, 200);
+        const XlsxBook book = ReadXlsx(response.file);
+        QCOMPARE(book.sheets.value(0).rows, 3);
+        QCOMPARE(book.sheets.value(0).cells.value(u"B2"_s).value, u"<다라>유통"_s);
+        QCOMPARE(book.sheets.value(0).cells.value(u"C3"_s).value, u"B2"_s);
     }
 
     // The proposed promotions, and the print requests with the print button and a preview.
