@@ -403,7 +403,7 @@ int main(int argc, char* argv[]) {
                 router, pageWrites, QDir(pageFiles.path()).filePath(QStringLiteral("imports")));
             mvpda::server::AddTakenRoutes(router, pageWrites);
         } else {
-            logLine(QStringLiteral("cannot make a temporary folder; no status page"));
+            logLine(QStringLiteral("cannot make a temporary folder; no office console"));
         }
         http = std::make_unique<mvpda::server::HttpServer>(std::move(router), &logLine,
                                                            policy.allowed, limits);
@@ -434,7 +434,7 @@ int main(int argc, char* argv[]) {
         logLine(QStringLiteral("API requests over plain HTTP taken from other machines too "
                                "(--allow-plain-api): their tokens cross the network readable"));
     if (http)
-        logLine(QStringLiteral("web pages on %1 (status page %1%2, update page %3: %4)")
+        logLine(QStringLiteral("web pages on %1 (office console %1%2, update page %3: %4)")
                     .arg(http->url(), mvpda::server::StatusPagePath, mvpda::server::UpdatePagePath,
                          options->updatePackage.isEmpty()
                              ? QStringLiteral("no update offered")
