@@ -52,8 +52,10 @@ QString Dialect::temporary(const QString& table) const {
 }
 
 QStringList Dialect::connectionSetup() const {
+    // "create table if not exists" and its kin tell of every table that exists already: the
+    // server's log and its commands' output are not the place for that.
     if (isPostgres())
-        return {};
+        return {u"set client_min_messages = warning"_s};
     // How long a statement waits for another connection's write; the pages a connection keeps
     // cached (the system's file cache serves the rest, so that many terminals downloading the
     // same master do not each hold a copy).

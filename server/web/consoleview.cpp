@@ -68,9 +68,14 @@ void readStore(const HttpRequest& request, Database& db, const QString& serverSt
     view.filter.store = serverStore;
     if (!request.signIn)
         return;
+    // A user of every store chooses among the stores of the database as soon as one of them is
+    // not the server's own.
     const std::optional<QStringList> stores = ConsoleStores(db);
-    if (stores && stores->size() > 1)
+    if (stores && !stores->isEmpty() && *stores != QStringList{serverStore}) {
         view.stores = *stores;
+        if (!view.stores.contains(serverStore))
+            view.stores.prepend(serverStore);
+    }
     if (view.stores.isEmpty()) {
         if (asked && store != serverStore)
             view.problems << u"이 데이터베이스에는 다른 매장이 없습니다."_s;

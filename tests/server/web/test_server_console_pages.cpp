@@ -250,6 +250,17 @@ private Q_SLOTS:
         QCOMPARE(csv.status, 200);
         const QString text = QString::fromUtf8(console.file(csv));
         QVERIFY2(text.contains(u"ours"_s) && !text.contains(u"theirs"_s), qPrintable(text));
+
+        // At the server of a store that has sent nothing yet, a user of every store still finds
+        // the others; that store's own user does not.
+        ServerFixture quiet(first, u"0005"_s);
+        Console quietConsole(quiet);
+        const QString chain = quietConsole.html(u"/purchases?"_s + DayQuery, QString());
+        QVERIFY2(chain.contains(u"<option value=\"0005\">0005</option>"_s) &&
+                     chain.contains(u"<option value=\"0003\">0003</option>"_s),
+                 qPrintable(chain));
+        QVERIFY(!quietConsole.html(u"/purchases?"_s + DayQuery, u"0005"_s)
+                     .contains(u"name=\"store\""_s));
     }
 
     // Bad values get a Korean message and the defaults; the page still answers.
