@@ -8,9 +8,29 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-constexpr ConsoleSection MenuSections[] = {ConsoleSection::Today, ConsoleSection::Purchases,
-                                           ConsoleSection::Stock, ConsoleSection::Promotions,
-                                           ConsoleSection::Meat,  ConsoleSection::Import};
+struct SectionEntry {
+    ConsoleSection section;
+    QLatin1StringView path;
+    const char* caption; // UTF-8
+};
+
+// The sections in the menu's order; signing in has no place in the menu.
+constexpr SectionEntry Sections[] = {
+    {ConsoleSection::Today, "/"_L1, "오늘"},
+    {ConsoleSection::Purchases, "/purchases"_L1, "매입"},
+    {ConsoleSection::Stock, "/stock"_L1, "재고 조사"},
+    {ConsoleSection::Promotions, "/promotions"_L1, "행사·바코드 출력"},
+    {ConsoleSection::Meat, "/meat"_L1, "육가공"},
+    {ConsoleSection::Import, "/import"_L1, "기준 정보 올리기"},
+    {ConsoleSection::SignIn, "/login"_L1, "로그인"},
+};
+
+const SectionEntry& sectionOf(ConsoleSection section) {
+    for (const SectionEntry& entry : Sections)
+        if (entry.section == section)
+            return entry;
+    return Sections[0];
+}
 
 // One style for every page: readable on a 390 px phone (tables scroll inside their box) and on an
 // office screen; focus always visible for the keyboard.
@@ -56,43 +76,11 @@ const QString Style =
 } // namespace
 
 QString ConsolePath(ConsoleSection section) {
-    switch (section) {
-    case ConsoleSection::Today:
-        return u"/"_s;
-    case ConsoleSection::Purchases:
-        return u"/purchases"_s;
-    case ConsoleSection::Stock:
-        return u"/stock"_s;
-    case ConsoleSection::Promotions:
-        return u"/promotions"_s;
-    case ConsoleSection::Meat:
-        return u"/meat"_s;
-    case ConsoleSection::Import:
-        return u"/import"_s;
-    case ConsoleSection::SignIn:
-        return u"/login"_s;
-    }
-    return u"/"_s;
+    return sectionOf(section).path;
 }
 
 QString ConsoleCaption(ConsoleSection section) {
-    switch (section) {
-    case ConsoleSection::Today:
-        return u"오늘"_s;
-    case ConsoleSection::Purchases:
-        return u"매입"_s;
-    case ConsoleSection::Stock:
-        return u"재고 조사"_s;
-    case ConsoleSection::Promotions:
-        return u"행사·바코드 출력"_s;
-    case ConsoleSection::Meat:
-        return u"육가공"_s;
-    case ConsoleSection::Import:
-        return u"기준 정보 올리기"_s;
-    case ConsoleSection::SignIn:
-        return u"로그인"_s;
-    }
-    return {};
+    return QString::fromUtf8(sectionOf(section).caption);
 }
 
 QString CsrfField(const HttpRequest& request) {
@@ -107,10 +95,11 @@ HttpResponse ConsoleHtml(const HttpRequest& request, ConsoleSection section, con
     QString menu;
     if (request.signIn) {
         menu += u"<nav aria-label=\"메뉴\"><ul>"_s;
-        for (const ConsoleSection item : MenuSections)
-            menu += u"<li><a href=\"%1\"%2>%3</a></li>"_s.arg(
-                ConsolePath(item), item == section ? u" aria-current=\"page\""_s : QString(),
-                ConsoleCaption(item));
+        for (const SectionEntry& item : Sections)
+            if (item.section != ConsoleSection::SignIn)
+                menu += u"<li><a href=\"%1\"%2>%3</a></li>"_s.arg(
+                    item.path, item.section == section ? u" aria-current=\"page\""_s : QString(),
+                    QString::fromUtf8(item.caption));
         menu += u"</ul></nav><div class=\"user\"><span>%1</span>"
                 u"<form method=\"post\" action=\"/logout\">%2"
                 u"<button type=\"submit\" class=\"quiet\">로그아웃</button></form></div>"_s.arg(

@@ -1,32 +1,9 @@
+#include "server/servercommand.h"
 #include "server/serverfixture.h"
-#include "server/serverprogram.h"
 
-#include <QProcess>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-struct Run {
-    int exitCode = -1;
-    QByteArray output;
-    QByteArray errors;
-};
-
-Run run(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral(MVPDA_SERVER_EXECUTABLE), arguments);
-    Run result;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return result;
-    result.exitCode = process.exitCode();
-    result.output = process.readAllStandardOutput();
-    result.errors = process.readAllStandardError();
-    return result;
-}
-
-} // namespace
 
 // The token commands of the server program: add prints the token once, list never shows it,
 // revoke removes it; mistakes end with a reason and exit 1.
@@ -34,9 +11,9 @@ class TestServerTokens : public QObject {
     Q_OBJECT
     std::unique_ptr<ServerFixture> server;
 
-    Run token(const QStringList& arguments) {
-        return run(QStringList{u"token"_s} + arguments +
-                   QStringList{u"--db"_s, server->databaseArgument()});
+    ServerCommand token(const QStringList& arguments) {
+        return RunServerCommand(QStringList{u"token"_s} + arguments +
+                                QStringList{u"--db"_s, server->databaseArgument()});
     }
 
 private Q_SLOTS:
@@ -44,14 +21,14 @@ private Q_SLOTS:
     void cleanup() { server.reset(); }
 
     void addListRevoke() {
-        const Run added = token({u"add"_s, u"본사-erp"_s, u"--read-only"_s});
+        const ServerCommand added = token({u"add"_s, u"본사-erp"_s, u"--read-only"_s});
         QCOMPARE(added.exitCode, 0);
         const QByteArray printed = added.output.trimmed();
         QVERIFY2(printed.startsWith("mvpda_") && !printed.contains('\n'), added.output.constData());
         QVERIFY2(added.errors.contains("shown this once"), added.errors.constData());
 
         QCOMPARE(token({u"add"_s, u"office"_s}).exitCode, 0);
-        const Run listed = token({u"list"_s});
+        const ServerCommand listed = token({u"list"_s});
         QCOMPARE(listed.exitCode, 0);
         QVERIFY(!listed.output.contains(printed));
         QVERIFY(!listed.output.contains(printed.mid(6, 20)));
@@ -63,14 +40,14 @@ private Q_SLOTS:
         QVERIFY2(lines.at(1).startsWith(u"본사-erp\tread-only\tcreated "_s),
                  qPrintable(lines.at(1)));
 
-        const Run again = token({u"add"_s, u"office"_s});
+        const ServerCommand again = token({u"add"_s, u"office"_s});
         QCOMPARE(again.exitCode, 1);
         QVERIFY(again.output.isEmpty());
         QVERIFY2(again.errors.contains("exists already"), again.errors.constData());
 
-        const Run revoked = token({u"revoke"_s, u"office"_s});
+        const ServerCommand revoked = token({u"revoke"_s, u"office"_s});
         QCOMPARE(revoked.exitCode, 0);
-        const Run unknown = token({u"revoke"_s, u"office"_s});
+        const ServerCommand unknown = token({u"revoke"_s, u"office"_s});
         QCOMPARE(unknown.exitCode, 1);
         QVERIFY2(unknown.errors.contains("no token named \"office\""), unknown.errors.constData());
         QVERIFY(!token({u"list"_s}).output.contains("office"));
@@ -94,7 +71,7 @@ private Q_SLOTS:
     void mistakesAreRefused() {
         QFETCH(QStringList, arguments);
         QFETCH(QByteArray, reason);
-        const Run refused = token(arguments);
+        const ServerCommand refused = token(arguments);
         QCOMPARE(refused.exitCode, 1);
         QVERIFY(refused.output.isEmpty());
         QVERIFY2(refused.errors.contains(reason), refused.errors.constData());

@@ -1,39 +1,13 @@
 #include "server/data/consoleusers.h"
+#include "server/servercommand.h"
 #include "server/serverfixture.h"
-#include "server/serverprogram.h"
 
-#include <QProcess>
 #include <QTest>
 
 #include <sodium.h>
 
 using namespace mvpda;
 using namespace Qt::StringLiterals;
-
-namespace {
-
-struct Run {
-    int exitCode = -1;
-    QByteArray output;
-    QByteArray errors;
-};
-
-// The server program with `input` on its standard input, which is not a terminal.
-Run run(const QStringList& arguments, const QByteArray& input = {}) {
-    QProcess process;
-    process.start(QStringLiteral(MVPDA_SERVER_EXECUTABLE), arguments);
-    process.write(input);
-    process.closeWriteChannel();
-    Run result;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return result;
-    result.exitCode = process.exitCode();
-    result.output = process.readAllStandardOutput();
-    result.errors = process.readAllStandardError();
-    return result;
-}
-
-} // namespace
 
 // The user commands of the server program: add takes the password from a script's standard
 // input, list shows names, stores and times but never a hash, password changes it, remove takes
@@ -42,10 +16,10 @@ class TestServerUsers : public QObject {
     Q_OBJECT
     std::unique_ptr<ServerFixture> server;
 
-    Run user(const QStringList& arguments, const QByteArray& input = {}) {
-        return run(QStringList{u"user"_s} + arguments +
-                       QStringList{u"--db"_s, server->databaseArgument()},
-                   input);
+    ServerCommand user(const QStringList& arguments, const QByteArray& input = {}) {
+        return RunServerCommand(QStringList{u"user"_s} + arguments +
+                                    QStringList{u"--db"_s, server->databaseArgument()},
+                                input);
     }
     bool signsIn(const QString& name, const QString& password) {
         return server::SignInConsoleUser(server->db(), server->db(), name, password,
@@ -59,19 +33,19 @@ private Q_SLOTS:
     void cleanup() { server.reset(); }
 
     void addListChangeRemove() {
-        const Run added = user({u"add"_s, u"사무실"_s}, "office-password\n");
+        const ServerCommand added = user({u"add"_s, u"사무실"_s}, "office-password\n");
         QCOMPARE(added.exitCode, 0);
         QVERIFY2(added.output.contains("user 사무실 added (every store)"),
                  added.output.constData());
         QVERIFY(!added.output.contains("office-password"));
         QVERIFY(signsIn(u"사무실"_s, u"office-password"_s));
 
-        const Run bound =
+        const ServerCommand bound =
             user({u"add"_s, u"gangnam"_s, u"--store"_s, u"S1"_s}, "gangnam-password\r\n");
         QCOMPARE(bound.exitCode, 0);
         QVERIFY(signsIn(u"gangnam"_s, u"gangnam-password"_s));
 
-        const Run listed = user({u"list"_s});
+        const ServerCommand listed = user({u"list"_s});
         QCOMPARE(listed.exitCode, 0);
         QVERIFY(!listed.output.contains("argon2"));
         const QStringList lines = QString::fromUtf8(listed.output).split(u'\n', Qt::SkipEmptyParts);
@@ -82,7 +56,7 @@ private Q_SLOTS:
             lines.at(1).contains(u"\tlast sign-in "_s + QDate::currentDate().toString(Qt::ISODate)),
             qPrintable(lines.at(1)));
 
-        const Run again = user({u"add"_s, u"gangnam"_s}, "another-password\n");
+        const ServerCommand again = user({u"add"_s, u"gangnam"_s}, "another-password\n");
         QCOMPARE(again.exitCode, 1);
         QVERIFY2(again.errors.contains("exists already"), again.errors.constData());
 
@@ -92,7 +66,7 @@ private Q_SLOTS:
 
         QCOMPARE(user({u"remove"_s, u"gangnam"_s}).exitCode, 0);
         QVERIFY(!signsIn(u"gangnam"_s, u"changed-password"_s));
-        const Run unknown = user({u"remove"_s, u"gangnam"_s});
+        const ServerCommand unknown = user({u"remove"_s, u"gangnam"_s});
         QCOMPARE(unknown.exitCode, 1);
         QVERIFY2(unknown.errors.contains("no user named \"gangnam\""), unknown.errors.constData());
         QVERIFY(!user({u"list"_s}).output.contains("gangnam"));
@@ -123,7 +97,7 @@ private Q_SLOTS:
         QFETCH(QStringList, arguments);
         QFETCH(QByteArray, input);
         QFETCH(QByteArray, reason);
-        const Run refused = user(arguments, input);
+        const ServerCommand refused = user(arguments, input);
         QCOMPARE(refused.exitCode, 1);
         QVERIFY(refused.output.isEmpty());
         QVERIFY2(refused.errors.contains(reason), refused.errors.constData());

@@ -202,14 +202,7 @@ private Q_SLOTS:
         ApiSite api(fixture);
         QTemporaryDir dir;
         const QString file = dir.filePath(u"vendors.xlsx"_s);
-        QVERIFY(test::WriteWorkbook(file, [](lxw_workbook* workbook) {
-            worksheet_write_string(workbook_add_worksheet(workbook, "안내"), 0, 0, "메모", nullptr);
-            lxw_worksheet* vendors = workbook_add_worksheet(workbook, "거래처 목록");
-            worksheet_write_string(vendors, 0, 0, "거래처코드", nullptr);
-            worksheet_write_string(vendors, 0, 1, "거래처명", nullptr);
-            worksheet_write_number(vendors, 1, 0, 900001, nullptr);
-            worksheet_write_string(vendors, 1, 1, "엑셀 상사", nullptr);
-        }));
+        QVERIFY(test::WriteVendorWorkbook(file));
         QFile workbook(file);
         QVERIFY(workbook.open(QIODevice::ReadOnly));
         const QByteArray body = workbook.readAll();

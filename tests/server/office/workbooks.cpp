@@ -66,4 +66,15 @@ ZipParts HandMadeWorkbook(const QByteArray& sheetData, const QByteArray& sharedS
     return parts;
 }
 
+bool WriteVendorWorkbook(const QString& file) {
+    return WriteWorkbook(file, [](lxw_workbook* workbook) {
+        worksheet_write_string(workbook_add_worksheet(workbook, "안내"), 0, 0, "메모", nullptr);
+        lxw_worksheet* vendors = workbook_add_worksheet(workbook, "거래처 목록");
+        worksheet_write_string(vendors, 0, 0, "거래처코드", nullptr);
+        worksheet_write_string(vendors, 0, 1, "거래처명", nullptr);
+        worksheet_write_number(vendors, 1, 0, 900001, nullptr);
+        worksheet_write_string(vendors, 1, 1, "엑셀 상사", nullptr);
+    });
+}
+
 } // namespace mvpda::test

@@ -1,5 +1,6 @@
 #include "link/base/catalogue.h"
 #include "server/consolescript.h"
+#include "server/servercommand.h"
 #include "server/serverfixture.h"
 #include "server/serverprogram.h"
 
@@ -63,21 +64,6 @@ private:
     quint16 port_ = 0;
 };
 
-// The server program run for one command: its exit code and what it wrote.
-int runCommand(const QStringList& arguments, const QByteArray& input, QString& output) {
-    QProcess command;
-    command.setProcessChannelMode(QProcess::MergedChannels);
-    command.start(QStringLiteral(MVPDA_SERVER_EXECUTABLE), arguments);
-    if (!command.waitForStarted())
-        return -1;
-    command.write(input);
-    command.closeWriteChannel();
-    if (!command.waitForFinished(60000))
-        command.kill();
-    output = QString::fromUtf8(command.readAll());
-    return command.exitStatus() == QProcess::NormalExit ? command.exitCode() : -1;
-}
-
 // An upload as a terminal sends it, waiting for the probe's answer: the server stored it.
 void upload(TerminalClient& terminal, const QString& table, const QList<QStringList>& rows) {
     const catalogue::Upload& kind = catalogue::UploadOf(table);
@@ -115,15 +101,11 @@ private Q_SLOTS:
             QSKIP("needs Chromium (Debian package chromium) to drive the console");
         QTemporaryDir dir;
         const QString database = dir.filePath(u"server.db"_s);
-        QString output;
-        if (runCommand({u"user"_s, u"list"_s, u"--db"_s, database}, {}, output) != 0)
-            QSKIP("this server program has no console users");
-
         ServerProgram program(database);
         QVERIFY2(program.waitUntilListening(), qPrintable(program.output()));
-        QVERIFY2(runCommand({u"user"_s, u"add"_s, User, u"--db"_s, database},
-                            (Password + u'\n').toUtf8(), output) == 0,
-                 qPrintable(output));
+        const ServerCommand added = RunServerCommand(
+            {u"user"_s, u"add"_s, User, u"--db"_s, database}, (Password + u'\n').toUtf8());
+        QVERIFY2(added.exitCode == 0, added.errors.constData());
         {
             TerminalClient first(program.port());
             TerminalClient second(program.port(), SecondTerminal);

@@ -280,14 +280,7 @@ private Q_SLOTS:
         ConsoleSite site(server);
         QTemporaryDir dir;
         const QString file = dir.filePath(u"vendors.xlsx"_s);
-        QVERIFY(test::WriteWorkbook(file, [](lxw_workbook* workbook) {
-            worksheet_write_string(workbook_add_worksheet(workbook, "안내"), 0, 0, "메모", nullptr);
-            lxw_worksheet* vendors = workbook_add_worksheet(workbook, "거래처 목록");
-            worksheet_write_string(vendors, 0, 0, "거래처코드", nullptr);
-            worksheet_write_string(vendors, 0, 1, "거래처명", nullptr);
-            worksheet_write_number(vendors, 1, 0, 900001, nullptr);
-            worksheet_write_string(vendors, 1, 1, "엑셀 상사", nullptr);
-        }));
+        QVERIFY(test::WriteVendorWorkbook(file));
         const server::HttpResponse checked =
             site.post(u"/import"_s,
                       {{u"table"_s, u"mm_com"_s},
