@@ -35,6 +35,8 @@ QByteArray statusText(int status) {
         return "OK";
     case 100:
         return "Continue";
+    case 204:
+        return "No Content";
     case 303:
         return "See Other";
     case 400:
@@ -240,11 +242,17 @@ HttpResponse HttpJsonError(int status, const QByteArray& code, const QString& me
 QByteArray HttpResponseHead(const HttpResponse& response, qint64 contentLength) {
     QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' +
                       statusText(response.status) + "\r\n";
-    head += "Content-Type: " + response.contentType + "\r\n";
+    if (!response.contentType.isEmpty())
+        head += "Content-Type: " + response.contentType + "\r\n";
     head += "Content-Length: " + QByteArray::number(contentLength) + "\r\n";
-    for (const auto& [name, value] : response.headers)
+    bool cacheControl = false;
+    for (const auto& [name, value] : response.headers) {
         head += name + ": " + value + "\r\n";
-    head += "Cache-Control: no-cache\r\nConnection: close\r\n\r\n";
+        cacheControl = cacheControl || name.compare("Cache-Control", Qt::CaseInsensitive) == 0;
+    }
+    if (!cacheControl)
+        head += "Cache-Control: no-cache\r\n";
+    head += "Connection: close\r\n\r\n";
     return head;
 }
 

@@ -104,6 +104,10 @@ HttpResponse xlsxFile(const Site& site, const ConsoleTable& table, const HttpReq
 
 void AddConsolePages(HttpRouter& router, PageDatabase& pages, const Server& server,
                      const QString& folder) {
+    // The pages name no icon, but browsers ask for one with a PDF or a download: nothing to show.
+    router.get(u"/favicon.ico"_s, [](const HttpRequest&) {
+        return HttpResponse{204, {}, {}, {}, {}};
+    });
     const Site site{pages, server, folder};
     const auto add = [&](ConsoleSection section,
                          std::function<QString(const Site&, const HttpRequest&)> body) {

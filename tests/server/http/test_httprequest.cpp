@@ -11,6 +11,8 @@ using Headers = QHash<QByteArray, QByteArray>;
 
 // Request heads as clients send them: the request line, the query, the headers and the length
 // of the body, or the status that refuses them.
+Q_DECLARE_METATYPE(mvpda::server::HttpResponse)
+
 class TestHttpRequest : public QObject {
     Q_OBJECT
 
@@ -165,6 +167,34 @@ private Q_SLOTS:
                  u"{\"error\":\"token\",\"message\":\"API 토큰이 \\\"맞지\\\" 않습니다.\"}"_s);
         const QJsonObject read = QJsonDocument::fromJson(response.body).object();
         QCOMPARE(read.value(u"message"_s).toString(), u"API 토큰이 \"맞지\" 않습니다."_s);
+    }
+    // Each header once: a page's own cache rule stands alone, an answer without content has no
+    // type.
+    void responseHeads_data() {
+        QTest::addColumn<HttpResponse>("response");
+        QTest::addColumn<QByteArray>("head");
+        QTest::newRow("page")
+            << HttpResponse{200, "text/html", "x", {}, {}}
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 1\r\n"
+                          "Cache-Control: no-cache\r\nConnection: close\r\n\r\n");
+        QTest::newRow("own cache rule")
+            << HttpResponse{200, "text/html", "x", {}, {{"Cache-Control", "no-store"}}}
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 1\r\n"
+                          "Cache-Control: no-store\r\nConnection: close\r\n\r\n");
+        QTest::newRow("no content")
+            << HttpResponse{204, {}, {}, {}, {}}
+            << QByteArray("HTTP/1.1 204 No Content\r\nContent-Length: 0\r\n"
+                          "Cache-Control: no-cache\r\nConnection: close\r\n\r\n");
+        QTest::newRow("see other")
+            << HttpResponse{303, "text/plain", {}, {}, {{"Location", "/login"}}}
+            << QByteArray("HTTP/1.1 303 See Other\r\nContent-Type: text/plain\r\n"
+                          "Content-Length: 0\r\nLocation: /login\r\n"
+                          "Cache-Control: no-cache\r\nConnection: close\r\n\r\n");
+    }
+    void responseHeads() {
+        QFETCH(HttpResponse, response);
+        QFETCH(QByteArray, head);
+        QCOMPARE(HttpResponseHead(response, response.body.size()), head);
     }
 };
 

@@ -132,8 +132,10 @@ private Q_SLOTS:
         QVERIFY(scenario.waitForStarted());
         QVERIFY(QTest::qWaitFor([&] { return scenario.state() == QProcess::NotRunning; }, 240000));
         const QString report = QString::fromUtf8(scenario.readAll());
-        QVERIFY2(scenario.exitStatus() == QProcess::NormalExit && scenario.exitCode() == 0,
-                 qPrintable(report + program.output()));
+        // Whole, as a failure's message is cut short.
+        if (scenario.exitStatus() != QProcess::NormalExit || scenario.exitCode() != 0)
+            qWarning("%s\n%s", qPrintable(report), qPrintable(program.output()));
+        QVERIFY(scenario.exitStatus() == QProcess::NormalExit && scenario.exitCode() == 0);
         QVERIFY2(report.contains(u"all steps passed"_s), qPrintable(report));
     }
 };

@@ -181,7 +181,13 @@ async function main() {
     const problems = [];
     page.on('pageerror', (error) => problems.push(`script error: ${error.message}`));
     page.on('console', (message) => {
-      if (message.type() === 'error') problems.push(`console: ${message.text()}`);
+      // Failed loads are told with their address below.
+      if (message.type() === 'error' && !message.text().startsWith('Failed to load resource'))
+        problems.push(`console: ${message.text()}`);
+    });
+    page.on('response', (response) => {
+      if (response.status() >= 400)
+        problems.push(`status of ${response.status()}: ${response.request().method()} ${response.url()}`);
     });
     await scenario(page, files);
     await step('no script or policy errors in the pages', async () => {
@@ -371,7 +377,8 @@ async function scenario(page, files) {
   });
 
   await step('sign out', async () => {
-    await open(page, Paths.today);
+    // Not from today's page, which reloads itself every 10 s.
+    await open(page, Paths.purchases);
     await submit(page, Select.signOut);
     check(pathOf(page) === Paths.signIn, `signed out to ${page.url()}`);
     await page.goto(base + Paths.today, { waitUntil: 'load' });
