@@ -96,16 +96,18 @@ ExportSelection StockCounts(const ConsoleFilter& filter) {
              u"cost_pp"_s, u"diff_amt"_s},
             {u"매장"_s, u"상품 코드"_s, u"상품명"_s, u"조사 수량"_s, u"전산 재고"_s, u"차이"_s,
              u"원가"_s, u"차이 금액"_s},
-            u"select g.store, g.item_cd, %1 as item_nm, g.st_cnt, g.mm_cnt, g.diff_cnt, g.cost_pp, "
-            u"g.diff_amt from (select store, item_cd, st_cnt, mm_cnt, diff_cnt, cost_pp, "
-            u"diff_cnt * cost_pp as diff_amt from (select s.store, s.item_cd, "
-            u"coalesce(s.st_cnt, 0) as st_cnt, coalesce(s.mm_cnt, 0) as mm_cnt, "
-            u"coalesce(s.st_cnt, 0) - coalesce(s.mm_cnt, 0) as diff_cnt, %2 as cost_pp "
+            // The differences are worked out for the page's rows only: the rows sorted carry
+            // no more than they must.
+            u"select g.store, g.item_cd, %1 as item_nm, g.st_cnt, g.mm_cnt, "
+            u"g.st_cnt - g.mm_cnt as diff_cnt, g.cost_pp, "
+            u"(g.st_cnt - g.mm_cnt) * g.cost_pp as diff_amt from (select s.store, s.item_cd, "
+            u"coalesce(s.st_cnt, 0) as st_cnt, coalesce(s.mm_cnt, 0) as mm_cnt, %2 as cost_pp "
             u"from %3 s %4 and not exists (select 1 from %3 n %5 and n.%6 = s.%6 "
             u"and n.item_cd = s.item_cd and (n.%7 > s.%7 or (n.%7 = s.%7 and "
-            u"(n.st_tm > s.st_tm or (n.st_tm = s.st_tm and n.%8 < s.%8)))))) as counted "
-            u"order by abs(diff_cnt * cost_pp) desc, store, item_cd %9) as g "
-            u"order by abs(g.diff_amt) desc, g.store, g.item_cd"_s.arg(
+            u"(n.st_tm > s.st_tm or (n.st_tm = s.st_tm and n.%8 < s.%8))))) "
+            u"order by abs((coalesce(s.st_cnt, 0) - coalesce(s.mm_cnt, 0)) * %2) desc, "
+            u"s.store, s.item_cd %9) as g "
+            u"order by abs((g.st_cnt - g.mm_cnt) * g.cost_pp) desc, g.store, g.item_cd"_s.arg(
                 itemName(u"g.item_cd"_s), cost, table(u"tt_st"_s), where, newer, StoreKeyColumn,
                 ReceivedAtColumn, TerminalKeyColumn, PageMark),
             values};
