@@ -94,6 +94,10 @@ std::optional<PurchaseSum> ReadPurchaseSum(Database& db, const ConsoleFilter& fi
 ExportSelection StockCounts(const ConsoleFilter& filter) {
     QVariantList values;
     const QString where = ConsoleCondition(filter, u"s"_s, {}, values);
+    // A count is its item's newest when no count of the filter's rows is newer (received later,
+    // counted later, or at once by a terminal of a lower number): one look into the index by
+    // store and item each, where numbering the counts would sort them all.
+    const QString newer = ConsoleCondition(filter, u"n"_s, {}, values);
     const QString cost = u"coalesce(s.cost_pp, (select cost_pp from mm_items where item_cd = "
                          u"s.item_cd limit 1), 0)"_s;
     return {u"stock-counts"_s,
@@ -102,39 +106,47 @@ ExportSelection StockCounts(const ConsoleFilter& filter) {
              u"cost_pp"_s, u"diff_amt"_s},
             {u"매장"_s, u"상품 코드"_s, u"상품명"_s, u"조사 수량"_s, u"전산 재고"_s, u"차이"_s,
              u"원가"_s, u"차이 금액"_s},
-            u"select g.store, g.item_cd, %1 as item_nm, g.st_cnt, g.mm_cnt, g.diff_cnt, g.cost_pp, "
-            u"g.diff_amt from (select store, item_cd, st_cnt, mm_cnt, diff_cnt, cost_pp, "
-            u"diff_cnt * cost_pp as diff_amt from (select s.store, s.item_cd, "
-            u"coalesce(s.st_cnt, 0) as st_cnt, coalesce(s.mm_cnt, 0) as mm_cnt, "
-            u"coalesce(s.st_cnt, 0) - coalesce(s.mm_cnt, 0) as diff_cnt, %2 as cost_pp, "
-            u"row_number() over (partition by s.store, s.item_cd "
-            u"order by s.received_at desc, s.st_tm desc, s.terminal) as newest "
-            u"from %3 s %4) as counted where newest = 1 "
-            u"order by abs(diff_cnt * cost_pp) desc, store, item_cd %5) as g "
-            u"order by abs(g.diff_amt) desc, g.store, g.item_cd"_s.arg(
-                itemName(u"g.item_cd"_s), cost, table(u"tt_st"_s), where, PageMark),
+            // The differences are worked out for the page's rows only: the rows sorted carry
+            // no more than they must.
+            u"select g.store, g.item_cd, %1 as item_nm, g.st_cnt, g.mm_cnt, "
+            u"g.st_cnt - g.mm_cnt as diff_cnt, g.cost_pp, "
+            u"(g.st_cnt - g.mm_cnt) * g.cost_pp as diff_amt from (select s.store, s.item_cd, "
+            u"coalesce(s.st_cnt, 0) as st_cnt, coalesce(s.mm_cnt, 0) as mm_cnt, %2 as cost_pp "
+            u"from %3 s %4 and not exists (select 1 from %3 n %5 and n.%6 = s.%6 "
+            u"and n.item_cd = s.item_cd and (n.%7 > s.%7 or (n.%7 = s.%7 and "
+            u"(n.st_tm > s.st_tm or (n.st_tm = s.st_tm and n.%8 < s.%8))))) "
+            u"order by abs((coalesce(s.st_cnt, 0) - coalesce(s.mm_cnt, 0)) * %2) desc, "
+            u"s.store, s.item_cd %9) as g "
+            u"order by abs((g.st_cnt - g.mm_cnt) * g.cost_pp) desc, g.store, g.item_cd"_s.arg(
+                itemName(u"g.item_cd"_s), cost, table(u"tt_st"_s), where, newer, StoreKeyColumn,
+                ReceivedAtColumn, TerminalKeyColumn, PageMark),
             values};
 }
 
 ExportSelection StockDisagreements(const ConsoleFilter& filter) {
     QVariantList values;
     const QString where = ConsoleCondition(filter, u"s"_s, {}, values);
+    // Only the items that another terminal counted too can disagree: found through the index by
+    // store and item, so that only their counts are numbered and compared.
+    const QString other = ConsoleCondition(filter, u"o"_s, {}, values);
     return {
         u"stock-disagreements"_s,
         u"단말기마다 다른 조사 수량"_s,
         {u"store"_s, u"item_cd"_s, u"item_nm"_s, TerminalKeyColumn, u"st_cnt"_s, ReceivedAtColumn},
         {u"매장"_s, u"상품 코드"_s, u"상품명"_s, u"단말기"_s, u"조사 수량"_s, u"받은 시각"_s},
-        u"with counts as (select store, terminal, item_cd, st_cnt, received_at from "
+        u"select c.store, c.item_cd, %1 as item_nm, c.terminal, c.st_cnt, c.received_at "
+        u"from (select store, terminal, item_cd, st_cnt, received_at, "
+        u"min(st_cnt) over (partition by store, item_cd) as least_cnt, "
+        u"max(st_cnt) over (partition by store, item_cd) as most_cnt from "
         u"(select s.store, s.terminal, s.item_cd, coalesce(s.st_cnt, 0) as st_cnt, "
-        u"s.received_at, row_number() over (partition by s.store, s.terminal, s.item_cd "
-        u"order by s.received_at desc, s.st_tm desc) as newest from %1 s %2) as latest "
-        u"where newest = 1), "
-        u"differing as (select store, item_cd from counts group by store, item_cd "
-        u"having min(st_cnt) <> max(st_cnt)) "
-        u"select c.store, c.item_cd, %3 as item_nm, c.terminal, c.st_cnt, c.received_at "
-        u"from counts c join differing d on d.store = c.store and d.item_cd = c.item_cd "
-        u"order by c.store, c.item_cd, c.terminal"_s.arg(table(u"tt_st"_s), where,
-                                                         itemName(u"c.item_cd"_s)),
+        u"s.received_at, row_number() over (partition by s.store, s.item_cd, s.terminal "
+        u"order by s.received_at desc, s.st_tm desc) as newest from %2 s %3 "
+        u"and exists (select 1 from %2 o %4 and o.%5 = s.%5 and o.item_cd = s.item_cd "
+        u"and o.%6 <> s.%6)) as latest where newest = 1) as c "
+        u"where c.least_cnt <> c.most_cnt "
+        u"order by c.store, c.item_cd, c.terminal"_s.arg(itemName(u"c.item_cd"_s),
+                                                         table(u"tt_st"_s), where, other,
+                                                         StoreKeyColumn, TerminalKeyColumn),
         values};
 }
 
@@ -267,11 +279,14 @@ ExportSelection RowsPerHour(const ConsoleFilter& filter) {
 std::optional<ConsoleRows> ReadConsoleRows(Database& db, const ExportSelection& selection, int page,
                                            int pageSize) {
     // One row more than the page tells whether more follow.
-    const std::optional<QList<QSqlRecord>> records =
-        db.SelectRecords(u"%1 limit %2 offset %3"_s.arg(selection.statement)
-                             .arg(qint64(pageSize) + 1)
-                             .arg(qint64(page - 1) * pageSize),
-                         selection.values);
+    const QString limit =
+        u"limit %1 offset %2"_s.arg(qint64(pageSize) + 1).arg(qint64(page - 1) * pageSize);
+    QString statement = selection.statement;
+    if (statement.contains(PageMark))
+        statement.replace(PageMark, limit);
+    else
+        statement += u' ' + limit;
+    const std::optional<QList<QSqlRecord>> records = db.SelectRecords(statement, selection.values);
     if (!records)
         return std::nullopt;
     ConsoleRows rows;

@@ -66,6 +66,16 @@ QList<Statement> addOfficeColumns(Database& db, const TableSpec& table,
     return statements;
 }
 
+// The stock counts' index by store and item, in the order of their newest count: the console
+// finds an item's newest count of the days, and the items that more than one terminal counted,
+// by it rather than by sorting every count of the days.
+QString createNewestCountIndex(const QString& schema) {
+    const QString table = UploadTable(catalogue::UploadOf(u"tt_st"_s)).name;
+    return u"create index if not exists ix_%1_newest on %2 (%3, item_cd, %4, st_tm, %5)"_s.arg(
+        table, schema.isEmpty() ? table : schema + u'.' + table, StoreKeyColumn, ReceivedAtColumn,
+        TerminalKeyColumn);
+}
+
 } // namespace
 
 QList<TableSpec> MasterTables() {
@@ -111,6 +121,7 @@ bool CreateServerSchema(Database& db, const ServerDatabase& target) {
     create(MasterTables(), masterSchema);
     create(StoreUploadTables() + QList<TableSpec>{UploadSequenceTable(), LabelPrintsTable()},
            uploadSchema);
+    statements << Statement{createNewestCountIndex(uploadSchema), {}};
     for (const TableSpec& table : UploadTables())
         for (const QString& statement : CreateUploadSequence(table.name, uploadSchema))
             statements << Statement{statement, {}};

@@ -2,8 +2,12 @@
 #include "server/consoledata.h"
 #include "server/data/consolequeries.h"
 #include "server/data/fieldtext.h"
+#include "server/data/schema.h"
+#include "server/data/serverdatabase.h"
 #include "server/serverfixture.h"
 
+#include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace mvpda;
@@ -258,6 +262,35 @@ private Q_SLOTS:
         for (const QStringList& row : allRows(server.db(), server::RunningPromotions(dayFilter())))
             running << row[0];
         QCOMPARE(running, (QStringList{u"C"_s, u"A"_s}));
+    }
+
+    // The newest counts and the disagreements look into the index by store and item rather
+    // than sort every count of the days; a database of the layout before the index gets it as
+    // the server starts.
+    void stockCountsUseTheIndexByStoreAndItem() {
+        if (PostgresTestsWanted())
+            QSKIP("the plan asked for is SQLite's");
+        QTemporaryDir dir;
+        const server::ServerDatabase target = server::SqliteServer(dir.filePath(u"old.db"_s));
+        Database db(u"earlier"_s, [](const QString&) { return true; });
+        server::OpenServerDatabase(db, target);
+        QVERIFY(db.ExecSql(db.QyInsert,
+                           u"create table up_tt_st (terminal text not null, item_cd text not null, "
+                           u"st_tm text not null, st_cnt double, mm_cnt double, plus_cnt double, "
+                           u"cost_pp double, sale_pp double, received_at text, store text not "
+                           u"null, primary key (store, terminal, item_cd, st_tm))"_s));
+        QVERIFY(server::CreateServerSchema(db, target));
+        for (const server::ExportSelection& selection :
+             {server::StockCounts(dayFilter()), server::StockDisagreements(dayFilter())}) {
+            const std::optional<QList<QSqlRecord>> plan =
+                db.SelectRecords(u"explain query plan "_s + selection.statement, selection.values);
+            QVERIFY(plan);
+            QStringList steps;
+            for (const QSqlRecord& step : *plan)
+                steps << step.value(u"detail"_s).toString();
+            QVERIFY2(steps.join(u'\n').contains(u"ix_up_tt_st_newest"_s),
+                     qPrintable(steps.join(u'\n')));
+        }
     }
 };
 
