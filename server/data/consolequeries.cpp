@@ -2,6 +2,7 @@
 
 #include "core/database.h"
 #include "fieldtext.h"
+#include "labelrequests.h"
 #include "uploadkinds.h"
 #include "uploadlog.h"
 
@@ -166,6 +167,24 @@ ExportSelection ProposedPromotions(const ConsoleFilter& filter) {
             u"order by p.received_at desc, p.terminal, p.item_cd %4) as g "
             u"order by g.received_at desc, g.terminal, g.item_cd"_s.arg(
                 itemName(u"g.item_cd"_s), table(u"mm_bar"_s), where, PageMark),
+            values};
+}
+
+ExportSelection PrintRequests(const ConsoleFilter& filter) {
+    QVariantList values;
+    const QString where = ConsoleCondition(filter, u"r"_s, {}, values);
+    return {u"print-requests"_s,
+            u"바코드 출력 요청"_s,
+            {TerminalKeyColumn, u"item_cd"_s, u"item_nm"_s, ReceivedAtColumn, u"printed"_s},
+            {u"단말기"_s, u"상품 코드"_s, u"상품명"_s, u"받은 시각"_s, u"출력"_s},
+            u"select g.terminal, g.item_cd, %1 as item_nm, g.received_at, "
+            u"case when g.%2 <= coalesce((select max(p.printed_seq) from %3 p "
+            u"where p.%4 = g.%4), 0) then '출력함' else '' end as printed "
+            u"from (select r.terminal, trim(r.item_cd) as item_cd, r.received_at, r.%2, r.%4 "
+            u"from %5 r %6 order by r.received_at desc, r.terminal, r.item_cd %7) as g "
+            u"order by g.received_at desc, g.terminal, g.item_cd"_s.arg(
+                itemName(u"g.item_cd"_s), UploadSeqColumn, LabelPrintsTable().name, StoreKeyColumn,
+                table(u"tt_barprint"_s), where, PageMark),
             values};
 }
 

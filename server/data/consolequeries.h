@@ -47,6 +47,9 @@ ExportSelection StockDisagreements(const ConsoleFilter& filter);
 ExportSelection ProposedPromotions(const ConsoleFilter& filter);
 // The server's promotions (its mm_bar) that run on a day of the filter's days.
 ExportSelection RunningPromotions(const ConsoleFilter& filter);
+// The barcode print requests (tt_barprint received on the filter's days), newest first, each
+// saying whether a label sheet marked printed took it already.
+ExportSelection PrintRequests(const ConsoleFilter& filter);
 
 // The shipments by customer: slip shipments (co_sale, by sale_dt) and other firms' labels
 // (co_sale_ex, by sale_dt) together: the cartons, the slips' weight and the cartons of other

@@ -41,6 +41,7 @@ QList<ConsoleTable> consoleTables() {
         {u"stock-disagreements"_s, StockDisagreements},
         {u"promotions-proposed"_s, ProposedPromotions},
         {u"promotions-running"_s, RunningPromotions},
+        {u"print-requests"_s, PrintRequests},
         {u"meat-customers"_s, ShipmentsByCustomer},
         {u"meat-traceability"_s, ShipmentsByTraceabilityNo},
         {u"meat-stock"_s, CarcassStockByPlace},

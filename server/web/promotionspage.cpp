@@ -70,6 +70,7 @@ QString PromotionsBody(Database& db, const ConsoleView& view, const HttpRequest&
     const QString path = ConsolePath(ConsoleSection::Promotions);
     const ExportSelection proposed = ProposedPromotions(filter);
     const ExportSelection running = RunningPromotions(filter);
+    const ExportSelection requests = PrintRequests(filter);
     return ConsoleFilterForm(view, path) +
            ConsoleTableSection(view, path, proposed,
                                ReadConsoleRows(db, proposed, filter.page, filter.pageSize),
@@ -77,7 +78,10 @@ QString PromotionsBody(Database& db, const ConsoleView& view, const HttpRequest&
            ConsoleTableSection(view, path, running,
                                ReadConsoleRows(db, running, filter.page, filter.pageSize),
                                u"이 기간에 진행하는 행사가 없습니다."_s) +
-           labelRequests(db, view, request, store);
+           labelRequests(db, view, request, store) +
+           ConsoleTableSection(view, path, requests,
+                               ReadConsoleRows(db, requests, filter.page, filter.pageSize),
+                               u"이 기간에 받은 바코드 출력 요청이 없습니다."_s);
 }
 
 } // namespace mvpda::server

@@ -1,6 +1,7 @@
 #include "core/database.h"
 #include "meat/base/gs1.h"
 #include "server/consoledata.h"
+#include "server/data/labelrequests.h"
 #include "server/data/pagedatabase.h"
 #include "server/statussite.h"
 #include "server/web/consolepages.h"
@@ -421,6 +422,21 @@ private Q_SLOTS:
                                u"type=\"hidden\" name=\"csrf\" value=\"token\">"_s),
                  qPrintable(html));
         QVERIFY(html.contains(u"<a class=\"button\" href=\"/labels.pdf\">"_s));
+        // The day's requests, printed or not, as a table of their own and its downloads.
+        const auto requests = [&] {
+            return TableRows(console.html(u"/promotions?"_s + DayQuery), u"print-requests"_s);
+        };
+        QCOMPARE(requests(), (Rows{{u"01"_s, u"880001"_s, u"우유"_s, Day + u" 11:00:00"_s, {}},
+                                   {u"02"_s, u"990001"_s, {}, Day + u" 11:00:00"_s, {}}}));
+        const std::optional<server::LabelBatch> batch =
+            server::NextLabelBatch(server.db(), {}, false);
+        QVERIFY(batch);
+        QVERIFY(server::MarkLabelsPrinted(server.db(), {}, *batch, QDateTime::currentDateTime()));
+        QCOMPARE(column(requests(), 4), (QStringList{u"출력함"_s, u"출력함"_s}));
+        const QString csv =
+            QString::fromUtf8(console.file(console.get(u"/print-requests.csv?"_s + DayQuery)));
+        QVERIFY2(csv.contains(u"990001"_s) && csv.contains(u"출력함"_s), qPrintable(csv));
+        QCOMPARE(console.get(u"/print-requests.xlsx?"_s + DayQuery).status, 200);
     }
 
     // Cartons and weights per customer, the weight of another firm's label read from it.
