@@ -428,6 +428,10 @@ private Q_SLOTS:
         };
         QCOMPARE(requests(), (Rows{{u"01"_s, u"880001"_s, u"우유"_s, Day + u" 11:00:00"_s, {}},
                                    {u"02"_s, u"990001"_s, {}, Day + u" 11:00:00"_s, {}}}));
+        // Numbered as stored uploads are.
+        QVERIFY(server.db().ExecSql(server.db().QyInsert,
+                                    u"update up_tt_barprint set upload_seq = "
+                                    u"case when item_cd = '880001' then 1 else 2 end"_s));
         const std::optional<server::LabelBatch> batch =
             server::NextLabelBatch(server.db(), {}, false);
         QVERIFY(batch);
