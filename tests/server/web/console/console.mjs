@@ -125,11 +125,15 @@ async function open(page, path) {
   return response;
 }
 
-// Submits by clicking `button` and waits for the page that answers.
+// Submits by pressing Enter on `button` and waits for the page that answers. Not a mouse click:
+// puppeteer's click may still be reading the page when the navigation it started replaces it.
 async function submit(page, button) {
+  const handle = typeof button === 'string' ? await page.$(button) : button;
+  check(handle, `no ${button}`);
+  await handle.focus();
   const [response] = await Promise.all([
     page.waitForNavigation({ waitUntil: 'load' }),
-    typeof button === 'string' ? page.click(button) : button.click(),
+    page.keyboard.press('Enter'),
   ]);
   return response;
 }
@@ -366,10 +370,10 @@ async function scenario(page, files) {
     await open(page, Paths.promotions);
     const button = await page.$(Select.printLabels);
     check(button, 'no label print button');
-    const [response] = await Promise.all([
-      page.waitForResponse((r) => r.url().includes('/labels.pdf') && r.request().method() === 'POST'),
-      button.click(),
-    ]);
+    // The sheet opens in the browser's PDF viewer: waited for until it has loaded, so that the
+    // next step does not meet its navigation.
+    const response = await submit(page, button);
+    check(response?.request().method() === 'POST', 'the button did not post');
     check(response.status() === 200, `answered ${response.status()}`);
     const contentType = response.headers()['content-type'] ?? '';
     check(contentType.startsWith('application/pdf'), `answered ${contentType}`);
