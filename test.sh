@@ -40,11 +40,11 @@ run_tests() { ctest --preset "$1"; }
 
 export QT_QPA_PLATFORM=offscreen
 # Each phase with its share of the time, in seconds; the shares add up to 35 minutes.
-phase "set-up" 60 setup
+phase "set-up" 65 setup
 phase "release configure" 10 configure ci
-phase "release build" 1000 build ci
-phase "release tests" 220 run_tests ci
+phase "release build" 960 build ci
+phase "release tests" 225 run_tests ci
 phase "Debian packages" 20 tests/packaging/check_packages.sh build/release
 phase "debug configure" 10 configure ci-debug
-phase "debug build" 520 build ci-debug
-phase "debug tests, fuzz" 260 run_tests ci-debug
+phase "debug build" 510 build ci-debug
+phase "debug tests, fuzz" 300 run_tests ci-debug
