@@ -8,6 +8,7 @@
 #include "server/data/pagedatabase.h"
 #include "server/data/xlsxexport.h"
 #include "server/link/server.h"
+#include "server/web/filedownload.h"
 
 #include <QDir>
 #include <QSaveFile>
@@ -20,7 +21,6 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-constexpr char XlsxType[] = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
 // Downloads of one table with different filters are written into a few files by the filter, so
 // that the folder holds a bounded number of them and two requests at once seldom share one.
 constexpr uint FilesPerTable = 8;
@@ -47,13 +47,6 @@ QList<ConsoleTable> consoleTables() {
         {u"meat-stock"_s, CarcassStockByPlace},
         {u"today-hours"_s, RowsPerHour},
     };
-}
-
-HttpResponse download(const QString& file, const QByteArray& type, const QString& name) {
-    HttpResponse response{200, type, {}, file, {}};
-    response.headers << qMakePair(QByteArray("Content-Disposition"),
-                                  "attachment; filename=\"" + name.toLatin1() + '"');
-    return response;
 }
 
 // The file a download of the table with the view's filter is written into.
@@ -85,7 +78,7 @@ HttpResponse csvFile(const Site& site, const ConsoleTable& table, const HttpRequ
     if (!csv.open(QIODevice::WriteOnly) ||
         !WriteSelectionCsv(site.pages.connection(), selection, csv) || !csv.commit())
         return HttpErrorResponse(500);
-    return download(file, "text/csv; charset=utf-8", table.name + u".csv"_s);
+    return FileDownload(file, CsvContentType, table.name + u".csv"_s);
 }
 
 HttpResponse xlsxFile(const Site& site, const ConsoleTable& table, const HttpRequest& request) {
@@ -98,7 +91,7 @@ HttpResponse xlsxFile(const Site& site, const ConsoleTable& table, const HttpReq
     if (!WriteSelectionXlsx(site.pages.connection(), selection, file,
                             {selection.title, site.folder, site.pages.log()}))
         return HttpErrorResponse(500);
-    return download(file, XlsxType, table.name + u".xlsx"_s);
+    return FileDownload(file, XlsxContentType, table.name + u".xlsx"_s);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "server/data/uploadrows.h"
 #include "server/data/xlsxexport.h"
 #include "server/link/server.h"
+#include "server/web/filedownload.h"
 #include "takenpage.h"
 
 #include <QDateTime>
@@ -27,7 +28,6 @@ namespace {
 using namespace Qt::StringLiterals;
 
 constexpr int TallyLimit = 200;
-constexpr char XlsxType[] = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
 constexpr int NewestRows = 20;
 constexpr int LeadingFields = 3;
 QString shown(const QString& text) {
@@ -316,13 +316,6 @@ HttpResponse statusPage(Database& db, const Server& server, const QList<PageLink
                        u"<meta http-equiv=\"refresh\" content=\"10\">"_s);
 }
 
-HttpResponse download(const QString& file, const QByteArray& type, const QString& name) {
-    HttpResponse response{200, type, {}, file, {}};
-    response.headers << qMakePair(QByteArray("Content-Disposition"),
-                                  "attachment; filename=\"" + name.toLatin1() + '"');
-    return response;
-}
-
 // Written anew over the file of the last request: a download of that one still reads the file it
 // opened.
 HttpResponse csvFile(Database& db, const TableSpec& spec, const QString& store,
@@ -330,14 +323,14 @@ HttpResponse csvFile(Database& db, const TableSpec& spec, const QString& store,
     QSaveFile csv(file);
     if (!csv.open(QIODevice::WriteOnly) || !WriteTableCsv(db, spec, csv, store) || !csv.commit())
         return HttpErrorResponse(500);
-    return download(file, "text/csv; charset=utf-8", spec.name + u".csv"_s);
+    return FileDownload(file, CsvContentType, spec.name + u".csv"_s);
 }
 
 HttpResponse xlsxFile(Database& db, const TableSpec& spec, const QString& store,
                       const QString& file, const XlsxOptions& options) {
     if (!WriteTableXlsx(db, spec, file, options, store))
         return HttpErrorResponse(500);
-    return download(file, XlsxType, spec.name + u".xlsx"_s);
+    return FileDownload(file, XlsxContentType, spec.name + u".xlsx"_s);
 }
 
 } // namespace

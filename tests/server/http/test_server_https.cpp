@@ -1,5 +1,6 @@
 #include "server/http/httpserver.h"
 #include "server/http/httptls.h"
+#include "server/selfsignedcertificate.h"
 #include "server/serverprogram.h"
 
 #include <QNetworkAccessManager>
@@ -19,17 +20,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QByteArray Token = "mvpda_office";
-
-// A self-signed certificate for this PC and its key, made by openssl.
-bool makeCertificate(const QString& certificate, const QString& key) {
-    QProcess openssl;
-    openssl.start(u"openssl"_s,
-                  {u"req"_s, u"-x509"_s, u"-newkey"_s, u"ec"_s, u"-pkeyopt"_s,
-                   u"ec_paramgen_curve:prime256v1"_s, u"-nodes"_s, u"-days"_s, u"1"_s, u"-subj"_s,
-                   u"/CN=localhost"_s, u"-addext"_s, u"subjectAltName=DNS:localhost,IP:127.0.0.1"_s,
-                   u"-keyout"_s, key, u"-out"_s, certificate});
-    return openssl.waitForFinished(30000) && openssl.exitCode() == 0;
-}
 
 } // namespace
 
@@ -104,8 +94,8 @@ private Q_SLOTS:
         certificate = dir.filePath(u"cert.pem"_s);
         key = dir.filePath(u"key.pem"_s);
         otherKey = dir.filePath(u"other-key.pem"_s);
-        QVERIFY(makeCertificate(certificate, key));
-        QVERIFY(makeCertificate(dir.filePath(u"other-cert.pem"_s), otherKey));
+        QVERIFY(MakeSelfSignedCertificate(certificate, key));
+        QVERIFY(MakeSelfSignedCertificate(dir.filePath(u"other-cert.pem"_s), otherKey));
         trusting = QSslConfiguration::defaultConfiguration();
         trusting.setCaCertificates(QSslCertificate::fromPath(certificate));
     }

@@ -1,11 +1,11 @@
 #include "server/data/consoleusers.h"
 #include "server/http/httptls.h"
 #include "server/httpfetch.h"
+#include "server/selfsignedcertificate.h"
 #include "server/statussite.h"
 
 #include <QFile>
 #include <QNetworkCookieJar>
-#include <QProcess>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -57,16 +57,6 @@ QPair<int, QByteArray> postFrom(const QHostAddress& from, quint16 port, const QB
         20000);
     answer += socket.readAll();
     return {ended ? answer.mid(9, 3).toInt() : -3, answer};
-}
-
-bool makeCertificate(const QString& certificate, const QString& key) {
-    QProcess openssl;
-    openssl.start(u"openssl"_s,
-                  {u"req"_s, u"-x509"_s, u"-newkey"_s, u"ec"_s, u"-pkeyopt"_s,
-                   u"ec_paramgen_curve:prime256v1"_s, u"-nodes"_s, u"-days"_s, u"1"_s, u"-subj"_s,
-                   u"/CN=localhost"_s, u"-addext"_s, u"subjectAltName=DNS:localhost,IP:127.0.0.1"_s,
-                   u"-keyout"_s, key, u"-out"_s, certificate});
-    return openssl.waitForFinished(30000) && openssl.exitCode() == 0;
 }
 
 } // namespace
@@ -239,7 +229,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString certificate = dir.filePath(u"server.pem"_s);
         const QString key = dir.filePath(u"server.key"_s);
-        QVERIFY(makeCertificate(certificate, key));
+        QVERIFY(MakeSelfSignedCertificate(certificate, key));
         QString error;
         StatusSiteSetup tls = setup();
         tls.tls = server::ReadTlsFiles(certificate, key, error);
