@@ -8,7 +8,8 @@
 #                                  another terminal's look-ups meanwhile
 #   ./bench/run.sh load-pg         the same against two stores' servers on one PostgreSQL database,
 #                                  the terminals taking turns at them; figures named pg2_…, the
-#                                  worse server's
+#                                  worse server's; and the same load on SQLite in the same run,
+#                                  pg2_load_ratio the one total over the other
 #   ./bench/run.sh import          an office's item master of 100,000 rows imported from CSV, against
 #                                  the bare SQLite insert of the same rows
 #   ./bench/run.sh console         the office console's purchase and stock pages over 100,000 rows
@@ -182,6 +183,13 @@ run_bench() {
     # A benchmark that cannot take several servers yet (an older commit) has no figures here.
     [ -x "$bin/bench/bench_load" ] || return 0
     "$bin/bench/bench_load" --help 2>/dev/null | grep -- --stores >/dev/null || return 0
+    # The same load on one SQLite server first, in this run, for the ratio.
+    local sqlite_ms pg_figures
+    start_server "$tree" 20000
+    # shellcheck disable=SC2086
+    sqlite_ms="$("$bin/bench/bench_load" --port "$port" --server-pid "$server_pid" \
+      --server-db "$server_db" ${BENCH_ARGS:-} | awk '$1 == "load_total_ms" { print $2 }')" || true
+    stop_server
     start_postgres
     local db="${postgres_url%/*}/bench" logs=("$work/pg-0001.log" "$work/pg-0002.log")
     psql "$postgres_url" -q -v ON_ERROR_STOP=1 -c "create database bench" >&2
@@ -196,9 +204,14 @@ run_bench() {
     [[ "${BENCH_PG_SETTINGS:-}" != *pg_stat_statements* ]] ||
       psql "$db" -q -c "select pg_stat_statements_reset()" >/dev/null
     # shellcheck disable=SC2086
-    "$bin/bench/bench_load" --port "$ports" --server-pid "$pids" --server-db "$db" \
-      --stores 0001,0002 ${BENCH_ARGS:-} | sed 's/^/pg2_/' || true
+    pg_figures="$("$bin/bench/bench_load" --port "$ports" --server-pid "$pids" --server-db "$db" \
+      --stores 0001,0002 ${BENCH_ARGS:-} | sed 's/^/pg2_/')" || true
     stop_server
+    if [ -n "$pg_figures" ]; then
+      echo "$pg_figures"
+      awk -v s="${sqlite_ms:-}" '$1 == "pg2_load_total_ms" && s > 0 {
+        printf "pg2_sqlite_load_total_ms %s\npg2_load_ratio %.2f\n", s, $2 / s }' <<<"$pg_figures"
+    fi
     pg_statistics "$db"
     server_trouble "${logs[@]}" "$postgres/log"
     stop_postgres
