@@ -15,10 +15,8 @@ using namespace Qt::StringLiterals;
 
 // Rows kept in memory before they go to the temporary table.
 constexpr qsizetype BatchRows = 500;
-// Rows written by one statement: in SQLite's own process, or at once to a database server, which
-// each statement costs a round trip.
+// Rows written by one statement.
 constexpr qsizetype RowsPerStatement = 50;
-constexpr qsizetype RowsPerServerStatement = BatchRows;
 // A terminal number is a few digits; what a hostile terminal sends instead is kept short.
 constexpr qsizetype TerminalNumberLength = 32;
 
@@ -155,10 +153,9 @@ bool UploadSession::flush() {
     const QList<QVariantList> rows = lastOfEachKey(stage);
     batch_.clear();
     // Several rows a statement: a database server is asked once for them.
-    const qsizetype perStatement = dialect.isPostgres() ? RowsPerServerStatement : RowsPerStatement;
     Transaction batch(db_);
-    for (qsizetype first = 0; first < rows.size() && !stageFailed_; first += perStatement) {
-        const qsizetype count = std::min(perStatement, rows.size() - first);
+    for (qsizetype first = 0; first < rows.size() && !stageFailed_; first += RowsPerStatement) {
+        const qsizetype count = std::min(RowsPerStatement, rows.size() - first);
         QVariantList values;
         for (qsizetype i = first; i < first + count; ++i)
             values += rows.at(i);
