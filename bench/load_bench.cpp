@@ -427,11 +427,16 @@ int main(int argc, char* argv[]) {
             std::make_unique<BusyTerminal>(ports[size_t(i) % servers], i, purchases, shipments));
     QElapsedTimer clock;
     clock.start();
+    // Sleeps until something arrives: the overload with a time limit returns as soon as nothing is
+    // pending, which made this loop spin and take a processor from the servers. The timer wakes it
+    // for the time limit.
+    QTimer wake;
+    wake.start(100);
     while (!std::all_of(terminals.begin(), terminals.end(),
                         [](const auto& terminal) { return terminal->done(); })) {
         if (clock.elapsed() > 600000)
             return fail(u"the terminals did not finish within 10 minutes"_s);
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     const double busyMs = double(clock.elapsed());
     for (const auto& watcher : watchers)

@@ -8,7 +8,8 @@
 #                                  another terminal's look-ups meanwhile
 #   ./bench/run.sh load-pg         the same against two stores' servers on one PostgreSQL database,
 #                                  the terminals taking turns at them; figures named pg2_…, the
-#                                  worse server's
+#                                  worse server's; and the same load on SQLite in the same run,
+#                                  pg2_load_ratio the one total over the other
 #   ./bench/run.sh import          an office's item master of 100,000 rows imported from CSV, against
 #                                  the bare SQLite insert of the same rows
 #   ./bench/run.sh console         the office console's purchase and stock pages over 100,000 rows
@@ -17,7 +18,10 @@
 #   ./bench/run.sh compare BASE [BENCH]
 #                                  the same (default: all) on this tree and on commit BASE, taking
 #                                  turns, and each figure side by side with its ratio BASE / this
-# BENCH_ARGS passes options to the load benchmarks (BENCH_ARGS="--terminals 10"). BENCH_BUILD names
+# BENCH_ARGS passes options to the load benchmarks (BENCH_ARGS="--terminals 10"). BENCH_PG_SETTINGS
+# gives load-pg's PostgreSQL server more settings (BENCH_PG_SETTINGS="log_min_duration_statement=100
+# shared_preload_libraries=pg_stat_statements"; with pg_stat_statements, the statements that took
+# the most time follow the figures on stderr). BENCH_BUILD names
 # the build folder inside the tree (default build/release, the release preset's);
 # CMAKE_BUILD_PARALLEL_LEVEL bounds the build's jobs.
 set -euo pipefail
@@ -49,8 +53,20 @@ stop_server() {
 # postgres (the folder) and postgres_url (its admin URL).
 start_postgres() {
   postgres="$(mktemp -d)"
-  tests/support/postgres.sh start "$postgres" >&2
+  # shellcheck disable=SC2086
+  tests/support/postgres.sh start "$postgres" ${BENCH_PG_SETTINGS:-} >&2
   postgres_url="$(cat "$postgres/url")"
+}
+# pg_statistics DB: where PostgreSQL spent its time, when BENCH_PG_SETTINGS loads
+# pg_stat_statements: the statements that took the most, with their calls and rows, on stderr.
+pg_statistics() {
+  [[ "${BENCH_PG_SETTINGS:-}" == *pg_stat_statements* ]] || return 0
+  psql "$1" -q -X -P pager=off -c "select calls, round(total_exec_time) as total_ms,
+      round(mean_exec_time::numeric, 3) as mean_ms, round(max_exec_time::numeric, 1) as max_ms,
+      rows, left(regexp_replace(query, '\s+', ' ', 'g'), 110) as query
+    from pg_stat_statements order by total_exec_time desc limit 25" \
+    -c "select sum(calls) as statements, round(sum(total_exec_time)) as total_ms
+    from pg_stat_statements" >&2 || true
 }
 stop_postgres() {
   if [ -n "$postgres" ]; then
@@ -167,19 +183,36 @@ run_bench() {
     # A benchmark that cannot take several servers yet (an older commit) has no figures here.
     [ -x "$bin/bench/bench_load" ] || return 0
     "$bin/bench/bench_load" --help 2>/dev/null | grep -- --stores >/dev/null || return 0
+    # The same load on one SQLite server first, in this run, for the ratio.
+    local sqlite_ms pg_figures
+    start_server "$tree" 20000
+    # shellcheck disable=SC2086
+    sqlite_ms="$("$bin/bench/bench_load" --port "$port" --server-pid "$server_pid" \
+      --server-db "$server_db" ${BENCH_ARGS:-} | awk '$1 == "load_total_ms" { print $2 }')" || true
+    stop_server
     start_postgres
     local db="${postgres_url%/*}/bench" logs=("$work/pg-0001.log" "$work/pg-0002.log")
     psql "$postgres_url" -q -v ON_ERROR_STOP=1 -c "create database bench" >&2
+    [[ "${BENCH_PG_SETTINGS:-}" != *pg_stat_statements* ]] ||
+      psql "$db" -q -c "create extension pg_stat_statements" >&2
     # The first store's server fills the masters both share.
     launch_server "$tree" "${logs[0]}" --db "$db" --store 0001 --demo --items 20000
     local ports="$port" pids="$server_pid"
     launch_server "$tree" "${logs[1]}" --db "$db" --store 0002
     ports+=",$port"
     pids+=",$server_pid"
+    [[ "${BENCH_PG_SETTINGS:-}" != *pg_stat_statements* ]] ||
+      psql "$db" -q -c "select pg_stat_statements_reset()" >/dev/null
     # shellcheck disable=SC2086
-    "$bin/bench/bench_load" --port "$ports" --server-pid "$pids" --server-db "$db" \
-      --stores 0001,0002 ${BENCH_ARGS:-} | sed 's/^/pg2_/' || true
+    pg_figures="$("$bin/bench/bench_load" --port "$ports" --server-pid "$pids" --server-db "$db" \
+      --stores 0001,0002 ${BENCH_ARGS:-} | sed 's/^/pg2_/')" || true
     stop_server
+    if [ -n "$pg_figures" ]; then
+      echo "$pg_figures"
+      awk -v s="${sqlite_ms:-}" '$1 == "pg2_load_total_ms" && s > 0 {
+        printf "pg2_sqlite_load_total_ms %s\npg2_load_ratio %.2f\n", s, $2 / s }' <<<"$pg_figures"
+    fi
+    pg_statistics "$db"
     server_trouble "${logs[@]}" "$postgres/log"
     stop_postgres
     ;;

@@ -2,6 +2,7 @@
 
 #include "core/database.h"
 #include "link/base/catalogue.h"
+#include "plannerstatistics.h"
 #include "schema.h"
 #include "serverdatabase.h"
 #include "statements.h"
@@ -294,6 +295,11 @@ std::optional<MigrationSummary> MigrateDatabase(const QString& from, Database& t
             to.location().describe());
         return std::nullopt;
     }
+    QStringList copied;
+    for (const SourceTable& table : std::as_const(tables))
+        if (!table.present.isEmpty())
+            copied << table.spec.name;
+    RefreshPlannerStatistics(to, copied);
     return summary;
 }
 

@@ -4,6 +4,7 @@
 #include "demorows.h"
 #include "link/base/catalogue.h"
 #include "link/base/codes.h"
+#include "server/data/plannerstatistics.h"
 #include "server/data/schema.h"
 #include "server/data/statements.h"
 
@@ -71,9 +72,13 @@ DemoLoad LoadDemoData(Database& db, int itemCount, const QDate& today) {
         return DemoLoad::AlreadyHoldsData;
     Transaction transaction(db);
     DemoInserts insert(transaction);
-    if (!insertAll(insert, itemCount, today))
+    if (!insertAll(insert, itemCount, today) || !transaction.commit())
         return DemoLoad::Failed;
-    return transaction.commit() ? DemoLoad::Loaded : DemoLoad::Failed;
+    QStringList tables;
+    for (const TableSpec& table : MasterTables())
+        tables << table.name;
+    RefreshPlannerStatistics(db, tables);
+    return DemoLoad::Loaded;
 }
 
 } // namespace mvpda::server

@@ -56,18 +56,36 @@ QString storeIntoMaster(const AppliedToMaster& applied, const QString& stage) {
                              key);
 }
 
+// On PostgreSQL: `set` for the stored rows of the staged keys (of the bound store) that meet
+// `condition`, written of the stored row as "stored" and the staged one as "s". The rows are found
+// from the stage, key by key through the table's key index, so that an upload costs what it
+// holds: left to choose, the planner read every stored row of the store for each upload (a hash
+// join of the whole store with the stage, with or without the table's statistics).
+QString updateStoredOfStage(const QString& table, const TableSpec& stageTable, const QString& stage,
+                            const QString& set, const QString& condition) {
+    const QString row = sql::Dialect(Engine::Postgres).rowOrder();
+    QStringList sameKey{u"stored.%1 = cast(? as text)"_s.arg(StoreKeyColumn)};
+    for (const QString& column : stageTable.key)
+        sameKey << u"stored.%1 = s.%1"_s.arg(column);
+    // "offset 0" keeps the subquery a probe per staged row instead of a join to be reordered.
+    return u"update %1 set %2 where %3 = any(array(select found.%3 from %4 s cross join lateral "
+           u"(select stored.%3 from %1 stored where %5 and (%6) offset 0) as found))"_s.arg(
+               table, set, row, stage, sameKey.join(u" and "_s), condition);
+}
+
 // A stored row that the stage holds with other values is new to the office again: it loses its
 // number and the office's mark, and is numbered anew with the rows added. A row sent again as it
 // was keeps both, so a terminal that sends its day twice does not hand the office its rows
 // twice. A trailing field staged as NULL keeps the stored value (see storeRows()). Print
 // requests are new each time they are sent.
-QString forgetChangedRows(const catalogue::Upload& kind, const QString& stage) {
+QString forgetChangedRows(const catalogue::Upload& kind, const QString& stage, bool postgres) {
     const QString table = UploadTable(kind).name;
+    const QString stored = postgres ? u"stored"_s : table;
     const TableSpec stageTable = UploadStageTable(kind);
     QStringList sameKey{u"%1.%2 = cast(? as text)"_s.arg(table, StoreKeyColumn)};
     QStringList changed;
     for (const QString& column : stageTable.columns) {
-        const QString differs = u"s.%1 is distinct from %2.%1"_s.arg(column, table);
+        const QString differs = u"s.%1 is distinct from %2.%1"_s.arg(column, stored);
         if (stageTable.key.contains(column))
             sameKey << u"%1.%2 = s.%2"_s.arg(table, column);
         else if (kind.trailingFields.contains(column))
@@ -80,6 +98,11 @@ QString forgetChangedRows(const catalogue::Upload& kind, const QString& stage) {
         changed = QStringList{u"true"_s};
     if (changed.isEmpty())
         return {};
+    if (postgres)
+        return updateStoredOfStage(
+            table, stageTable, stage,
+            u"%1 = null, %2 = null"_s.arg(UploadSeqColumn, OfficeTakenColumn),
+            changed.join(u" or "_s));
     return u"update %1 set %2 = null, %3 = null from %4 s where %5 and (%6)"_s.arg(
         table, UploadSeqColumn, OfficeTakenColumn, stage, sameKey.join(u" and "_s),
         changed.join(u" or "_s));
@@ -88,7 +111,7 @@ QString forgetChangedRows(const catalogue::Upload& kind, const QString& stage) {
 // The staged rows replace the stored rows of their keys. Rows sent without the upload's trailing
 // fields (an older sender, or a screen that does not know them) stage them as NULL and leave
 // those stored; a new row stores them empty.
-QStringList storeRows(const catalogue::Upload& kind, const QString& stage) {
+QStringList storeRows(const catalogue::Upload& kind, const QString& stage, bool postgres) {
     const TableSpec table = UploadTable(kind);
     const TableSpec stageTable = UploadStageTable(kind);
     QStringList statements{sql::UpsertSelect(
@@ -100,9 +123,14 @@ QStringList storeRows(const catalogue::Upload& kind, const QString& stage) {
     for (const QString& column : stageTable.key)
         sameKey << u"s.%1 = %2.%1"_s.arg(column, table.name);
     for (const QString& column : kind.trailingFields)
-        statements << u"update %1 set %2 = '' where %2 is null and %3 = cast(? as text) and "
-                      u"exists (select 1 from %4 s where %5)"_s.arg(
-                          table.name, column, StoreKeyColumn, stage, sameKey.join(u" and "_s));
+        statements << (postgres
+                           ? updateStoredOfStage(table.name, stageTable, stage,
+                                                 u"%1 = ''"_s.arg(column),
+                                                 u"stored.%1 is null"_s.arg(column))
+                           : u"update %1 set %2 = '' where %2 is null and %3 = cast(? as text) and "
+                             u"exists (select 1 from %4 s where %5)"_s.arg(
+                                 table.name, column, StoreKeyColumn, stage,
+                                 sameKey.join(u" and "_s)));
     return statements;
 }
 
@@ -110,10 +138,11 @@ QStringList storeRows(const catalogue::Upload& kind, const QString& stage) {
 
 bool StoreStagedUpload(Database& db, const catalogue::Upload& kind, const QDateTime& receivedAt,
                        const QString& terminal, const QString& store) {
-    const QString stage = sql::Dialect::Of(db).temporary(UploadStageTable(kind).name);
+    const sql::Dialect dialect = sql::Dialect::Of(db);
+    const QString stage = dialect.temporary(UploadStageTable(kind).name);
     const QString at = receivedAt.toString(u"yyyy-MM-dd hh:mm:ss"_s);
-    const QStringList statements = storeRows(kind, stage);
-    const QString forgotten = forgetChangedRows(kind, stage);
+    const QStringList statements = storeRows(kind, stage, dialect.isPostgres());
+    const QString forgotten = forgetChangedRows(kind, stage, dialect.isPostgres());
     Transaction t(db);
     if (!forgotten.isEmpty() && !t.exec(forgotten, {NotNull(store)}))
         return false;

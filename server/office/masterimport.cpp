@@ -3,6 +3,7 @@
 #include "core/bulkinsert.h"
 #include "core/database.h"
 #include "importcolumns.h"
+#include "server/data/plannerstatistics.h"
 #include "server/data/statements.h"
 #include "xlsxreader.h"
 
@@ -490,6 +491,7 @@ ImportResult importOnce(Database& db, const ImportRequest& request, const TableS
     if (!transaction.commit())
         return failed(u"the import could not be committed"_s);
     result.stored = true;
+    RefreshPlannerStatistics(db, {spec.name});
     return result;
 }
 

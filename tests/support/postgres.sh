@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # A throw-away PostgreSQL server for the tests, on a free loopback port.
 #
-#   postgres.sh start DIR   a fresh cluster in DIR (a leftover one is stopped and removed first);
+#   postgres.sh start DIR [NAME=VALUE…]
+#                           a fresh cluster in DIR (a leftover one is stopped and removed first);
 #                           writes the admin URL postgresql://mvpda@127.0.0.1:PORT/postgres to
-#                           DIR/url once the server accepts connections
+#                           DIR/url once the server accepts connections. Each NAME=VALUE is one
+#                           more setting of postgresql.conf, for measuring
+#                           (shared_preload_libraries=pg_stat_statements)
 #   postgres.sh stop DIR    stops the server and removes its cluster; nothing to stop is no error
 #
 # The cluster lives in DIR/data, its unix socket in DIR and its log in DIR/log. Anyone on this
@@ -14,12 +17,23 @@
 set -euo pipefail
 
 usage() {
-  echo "usage: $0 start|stop DIR" >&2
+  echo "usage: $0 start DIR [NAME=VALUE…] | stop DIR" >&2
   exit 2
 }
-[ $# -eq 2 ] || usage
+[ $# -ge 2 ] || usage
 action=$1
 dir=$2
+shift 2
+settings=("$@")
+[ "$action" = start ] || [ ${#settings[@]} -eq 0 ] || usage
+for setting in "${settings[@]}"; do
+  case "$setting" in
+  *\'* | *$'\n'* | =* | *[!a-z_.]*=*) ;;
+  *=*) continue ;;
+  esac
+  echo "$0: not a setting NAME=VALUE: $setting" >&2
+  exit 2
+done
 [ -n "$dir" ] || usage
 if [ "$action" = stop ] && [ ! -d "$dir" ]; then
   exit 0
@@ -156,6 +170,10 @@ max_parallel_workers_per_gather = 0
 logging_collector = off
 log_min_messages = warning
 EOF
+  local setting
+  for setting in "${settings[@]}"; do
+    echo "${setting%%=*} = '${setting#*=}'"
+  done | as_server_user tee -a "$data/postgresql.conf" >/dev/null
 
   local attempt port logged
   for attempt in 1 2 3 4 5 6 7 8 9 10; do

@@ -1,4 +1,5 @@
 #include "link/base/cp949.h"
+#include "server/demo/demodata.h"
 #include "server/office/masterimport.h"
 #include "server/options.h"
 #include "server/serverfixture.h"
@@ -95,6 +96,13 @@ QList<QStringList> items(ServerFixture& fixture) {
     return fixture.rows(u"mm_items"_s, ItemColumns);
 }
 
+// The rows PostgreSQL's planner takes the table to hold; -1 before its statistics were gathered.
+double plannedRows(ServerFixture& fixture, const QString& table) {
+    const auto records = fixture.db().SelectRecords(
+        u"select reltuples from pg_class where oid = cast(? as regclass)"_s, {table});
+    return records && records->size() == 1 ? records->first().value(0).toDouble() : -2;
+}
+
 } // namespace
 
 class TestMasterImport : public QObject {
@@ -162,6 +170,32 @@ private Q_SLOTS:
         QCOMPARE(items(fixture),
                  (QList<QStringList>{{u"8801000000035"_s, u"서울우유 1L"_s, u"<null>"_s},
                                      {u"8801000000042"_s, u"두부"_s, u"<null>"_s}}));
+    }
+
+    // A master filled at once comes with the planner's statistics on PostgreSQL: without them
+    // the planner takes it for a small table, and every page of a download read and sorted all
+    // of its rows until autovacuum gathered them a minute or more later.
+    void mastersFilledAtOnceComeWithPlannerStatistics_data() {
+        QTest::addColumn<bool>("demo");
+        QTest::newRow("imported") << false;
+        QTest::newRow("the demo") << true;
+    }
+    void mastersFilledAtOnceComeWithPlannerStatistics() {
+        QFETCH(bool, demo);
+        ServerFixture fixture;
+        if (!fixture.onPostgres())
+            QSKIP("SQLite plans without statistics; CTest runs this as "
+                  "test_masterimport_postgresql too");
+        if (demo) {
+            QCOMPARE(LoadDemoData(fixture.db(), 2000, QDate::currentDate()), DemoLoad::Loaded);
+        } else {
+            QByteArray file = "item_cd,item_nm,sale_pp\n"_ba;
+            for (int i = 0; i < 2000; ++i)
+                file += QByteArray::number(8801000000000 + i) + ",상품,1000\n"_ba;
+            const ImportResult result = import(fixture, file, u"mm_items"_s);
+            QVERIFY2(result.ok(), qPrintable(result.failure));
+        }
+        QCOMPARE(plannedRows(fixture, u"mm_items"_s), 2000.0);
     }
 
     void dryRunStoresNothing() {
