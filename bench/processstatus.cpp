@@ -15,6 +15,8 @@ std::optional<ProcessStatus> ReadProcessStatus(qint64 pid) {
         const QByteArray value = line.mid(line.indexOf(':') + 1).trimmed();
         if (line.startsWith("VmRSS:")) {
             status.rssMib = value.split(' ').first().toDouble(&rss) / 1024.0;
+        } else if (line.startsWith("RssAnon:")) {
+            status.anonMib = value.split(' ').first().toDouble() / 1024.0;
         } else if (line.startsWith("Threads:")) {
             status.threads = value.toLongLong(&threads);
         }
@@ -22,7 +24,10 @@ std::optional<ProcessStatus> ReadProcessStatus(qint64 pid) {
     const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
     if (!rss || !threads || !fds.exists())
         return std::nullopt;
-    status.openFiles = fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
+    for (const QFileInfo& fd :
+         fds.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        status.files << QFile::symLinkTarget(fd.filePath()).section(u'[', 0, 0);
+    status.openFiles = status.files.size();
     return status;
 }
 

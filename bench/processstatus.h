@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QtGlobal>
+#include <QStringList>
 
 #include <optional>
 
@@ -9,8 +9,10 @@ namespace mvpda::bench {
 // What a running process holds now, from /proc.
 struct ProcessStatus {
     double rssMib = 0;    // resident memory (VmRSS)
+    double anonMib = 0;   // of it, the process's own memory (RssAnon), without mapped files
     qint64 threads = 0;   // Threads
     qint64 openFiles = 0; // entries of /proc/PID/fd
+    QStringList files;    // what they are (their links' targets)
 };
 
 // No value when the process is gone or /proc cannot be read.

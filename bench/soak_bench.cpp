@@ -124,7 +124,9 @@ private:
             socket_->write(BuildFrame(request, request));
         } else if (now >= nextUploadMs_) {
             nextUploadMs_ += UploadEveryMs;
-            upload(++uploads_ % CutEveryUploads == 0);
+            // A third of the terminals cut their first upload already, so that a short day
+            // has reconnects too.
+            upload((++uploads_ + index_) % CutEveryUploads == 0);
         } else {
             state_ = State::Lookup;
             sentAt_ = clock_.nsecsElapsed();
@@ -359,6 +361,17 @@ int main(int argc, char* argv[]) {
     };
     QElapsedTimer clock;
     clock.start();
+    // The server's memory each minute, on standard error: a leak grows, a warming cache levels.
+    QTimer trace;
+    QObject::connect(&trace, &QTimer::timeout, [&] {
+        if (const auto status = bench::ReadProcessStatus(serverPid))
+            std::fprintf(
+                stderr,
+                "bench_soak: minute %lld: server %.1f MiB (own %.1f), %lld files, %lld threads\n",
+                (clock.elapsed() + 30000) / 60000, status->rssMib, status->anonMib,
+                status->openFiles, status->threads);
+    });
+    trace.start(60000);
     if (!waitFor([&] { return clock.elapsed() >= markMs || !problem().isEmpty(); }, dayMs))
         return fail(u"the day did not reach its mark"_s);
     const std::optional<bench::ProcessStatus> atMark = quietStatus(terminals, serverPid);
@@ -397,6 +410,17 @@ int main(int argc, char* argv[]) {
         downloads += terminal->downloads();
         reconnects += terminal->reconnects();
     }
+    if (atEnd->files != atMark->files) {
+        QStringList mark = atMark->files, end = atEnd->files;
+        for (const QString& file : atMark->files)
+            end.removeOne(file);
+        for (const QString& file : atEnd->files)
+            mark.removeOne(file);
+        std::fprintf(
+            stderr,
+            "bench_soak: the server's open files at the mark only: %s; at the end only: %s\n",
+            qPrintable(mark.join(u", "_s)), qPrintable(end.join(u", "_s)));
+    }
     figure("minutes", minutes, 1);
     figure("terminals", count);
     figure("rows_sent", double(sent));
@@ -411,6 +435,7 @@ int main(int argc, char* argv[]) {
     figure("rss_mark_mib", atMark->rssMib, 1);
     figure("rss_end_mib", atEnd->rssMib, 1);
     figure("rss_growth_mib", atEnd->rssMib - atMark->rssMib, 1);
+    figure("rss_own_growth_mib", atEnd->anonMib - atMark->anonMib, 1);
     figure("open_files_mark", double(atMark->openFiles));
     figure("open_files_end", double(atEnd->openFiles));
     figure("threads_mark", double(atMark->threads));
