@@ -27,6 +27,7 @@ std::optional<ProcessStatus> ReadProcessStatus(qint64 pid) {
     for (const QFileInfo& fd :
          fds.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
         status.files << QFile::symLinkTarget(fd.filePath()).section(u'[', 0, 0);
+    status.files.sort();
     status.openFiles = status.files.size();
     return status;
 }
