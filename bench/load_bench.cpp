@@ -10,15 +10,14 @@
 #include "link/base/frame.h"
 
 #include "core/databaselocation.h"
+#include "serverrows.h"
+#include "terminalframes.h"
 #include "timings.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
@@ -47,67 +46,7 @@ void figure(const QByteArray& name, double value, int decimals = 0) {
     std::printf("%s %s\n", name.constData(), QByteArray::number(value, 'f', decimals).constData());
 }
 
-QByteArray latin(QLatin1StringView text) {
-    return QByteArray(text.data(), text.size());
-}
-
-const QByteArray Probe = latin(codes::to_pc::Probe);
-
-// The frames of one upload as the terminal sends them: the count, the rows, the end.
-QByteArray uploadFrames(const catalogue::Upload& kind, const QList<QStringList>& rows) {
-    QByteArray frames = BuildFrame(kind.start.toLatin1(), QByteArray::number(rows.size()));
-    for (const QStringList& row : rows)
-        frames += BuildFrame(kind.row.toLatin1(), RowData(row).toUtf8());
-    const QString endData = kind.echoedEndData.isEmpty() ? kind.end : kind.echoedEndData;
-    return frames + BuildFrame(kind.end.toLatin1(), endData.toLatin1());
-}
-
-// Purchases of terminal `index`: item codes of its own, since every terminal here comes from the
-// same address, which keys purchases.
-QList<QStringList> purchaseRows(int index, int count) {
-    QList<QStringList> rows;
-    for (int row = 0; row < count; ++row)
-        rows << QStringList{u"2026-12-15"_s,
-                            u"000101"_s,
-                            QString::number(8800000000000 + qint64(index) * 100000 + row),
-                            u"0"_s,
-                            u"1000"_s,
-                            u"1"_s,
-                            u"1000"_s,
-                            u"90.91"_s,
-                            u"1000"_s,
-                            u"1330"_s,
-                            u"0"_s,
-                            u"0"_s};
-    return rows;
-}
-
-// Slip shipments of terminal `index`; they carry its number, which keys them.
-QList<QStringList> shipmentRows(int index, int count) {
-    QList<QStringList> rows;
-    for (int row = 0; row < count; ++row)
-        rows << QStringList{QString::number(index + 1),
-                            u"2026-12-15"_s,
-                            u"C001"_s,
-                            u"AB261215%1"_s.arg(row, 16, 10, QChar(u'0')),
-                            u"10:00:00"_s,
-                            u"12.5"_s,
-                            u"002112345678"_s,
-                            u"410"_s,
-                            {},
-                            {},
-                            u"1"_s,
-                            u"2"_s,
-                            u"1"_s,
-                            u"1"_s};
-    return rows;
-}
-
-const catalogue::Upload& uploadOf(const QString& table) {
-    const QList<catalogue::Upload>& uploads = catalogue::Uploads();
-    return *std::find_if(uploads.begin(), uploads.end(),
-                         [&](const catalogue::Upload& kind) { return kind.table == table; });
-}
+const QByteArray Probe = bench::Latin(codes::to_pc::Probe);
 
 // A terminal's day in one go: the item master, then its purchases and its shipments, the first
 // tenth of the purchases sent again as after a lost connection, and a probe. Done once the item
@@ -115,19 +54,20 @@ const catalogue::Upload& uploadOf(const QString& table) {
 class BusyTerminal : public QObject {
 public:
     BusyTerminal(quint16 port, int index, int purchases, int shipments) {
-        const catalogue::Upload& purchaseKind = uploadOf(u"tt_buy"_s);
-        const catalogue::Upload& shipmentKind = uploadOf(u"co_sale"_s);
+        const catalogue::Upload& purchaseKind = bench::UploadOf(u"tt_buy"_s);
+        const catalogue::Upload& shipmentKind = bench::UploadOf(u"co_sale"_s);
         itemsEnd_ = frameHead(catalogue::DownloadOf(u"mm_items"_s).end);
         for (const QString& ack : shipmentKind.acks())
             acks_ << frameHead(ack);
         connect(&socket_, &QTcpSocket::connected, this,
                 [this, index, purchases, shipments, &purchaseKind, &shipmentKind] {
-                    const QByteArray download = latin(codes::to_pc::DownloadItems);
-                    const QList<QStringList> bought = purchaseRows(index, purchases);
+                    const QByteArray download = bench::Latin(codes::to_pc::DownloadItems);
+                    const QList<QStringList> bought = bench::PurchaseRows(index, 0, purchases);
                     QByteArray frames = BuildFrame(download, download);
-                    frames += uploadFrames(purchaseKind, bought);
-                    frames += uploadFrames(shipmentKind, shipmentRows(index, shipments));
-                    frames += uploadFrames(purchaseKind, bought.mid(0, purchases / 10));
+                    frames += bench::UploadFrames(purchaseKind, bought);
+                    frames +=
+                        bench::UploadFrames(shipmentKind, bench::ShipmentRows(index, 0, shipments));
+                    frames += bench::UploadFrames(purchaseKind, bought.mid(0, purchases / 10));
                     frames += BuildFrame(Probe, Probe);
                     socket_.write(frames);
                 });
@@ -178,7 +118,7 @@ public:
         });
         connect(timer_, &QTimer::timeout, this, [this, barcode] {
             sent_.push_back(clock_.nsecsElapsed());
-            socket_->write(BuildFrame(latin(codes::to_pc::ItemRequest), barcode));
+            socket_->write(BuildFrame(bench::Latin(codes::to_pc::ItemRequest), barcode));
         });
         socket_->connectToHost(QHostAddress::LocalHost, port);
         clock_.start();
@@ -209,66 +149,11 @@ double percentile(std::vector<double> values, double share) {
     return values[std::min(values.size() - 1, size_t(share * double(values.size())))];
 }
 
-// Reads the servers' database after the load: an item to look up, and the stored rows. An SQLite
-// file, or a PostgreSQL database that several stores' servers share.
-class ServerDatabase {
-public:
-    explicit ServerDatabase(const DatabaseLocation& location) {
-        if (location.engine == Engine::Sqlite) {
-            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, Name);
-            db.setDatabaseName(location.file);
-            db.setConnectOptions(u"QSQLITE_OPEN_READONLY"_s);
-            opened_ = db.open();
-            error_ = db.lastError().text();
-            return;
-        }
-        QSqlDatabase db = QSqlDatabase::addDatabase(u"QPSQL"_s, Name);
-        db.setHostName(location.host);
-        db.setPort(location.port);
-        db.setUserName(location.user);
-        db.setDatabaseName(location.name);
-        db.setConnectOptions(location.connectOptions());
-        opened_ = db.open();
-        error_ = db.lastError().text();
-    }
-    ~ServerDatabase() { QSqlDatabase::removeDatabase(Name); }
-
-    // Why the database could not be opened; empty when it was.
-    QString openError() const { return opened_ ? QString() : error_; }
-
-    // A value of the first column of the first row; empty when the query fails.
-    QString value(const QString& select) const {
-        QSqlQuery query(QSqlDatabase::database(Name));
-        return query.exec(select) && query.next() ? query.value(0).toString() : QString();
-    }
-    // The stored rows of an upload kind: how many each store holds under each terminal key; rows
-    // of all stores as one ("") when `byStore` is false. No value when the query fails.
-    std::optional<std::map<QString, std::map<QString, qint64>>>
-    rowsPerTerminal(const QString& table, bool byStore) const {
-        QSqlQuery query(QSqlDatabase::database(Name));
-        const QString select =
-            byStore ? u"select store, terminal, count(*) from up_%1 group by store, terminal"_s
-                    : u"select '', terminal, count(*) from up_%1 group by terminal"_s;
-        if (!query.exec(select.arg(table)))
-            return std::nullopt;
-        std::map<QString, std::map<QString, qint64>> rows;
-        while (query.next())
-            rows[query.value(0).toString()][query.value(1).toString()] =
-                query.value(2).toLongLong();
-        return rows;
-    }
-
-private:
-    static inline const QString Name = u"bench-load-server"_s;
-    bool opened_ = false;
-    QString error_;
-};
-
 // Why the stored rows are not every busy terminal's rows each stored once, the purchases sent
 // again replacing their first sending; empty when they are. `stores` gives the numbers of each
 // store's terminals: its server holds the purchases of all of them under one terminal key, since
 // they all come from the same address, and each terminal's shipments under its number.
-QString storedOnceProblem(const ServerDatabase& db, const std::map<QString, QStringList>& stores,
+QString storedOnceProblem(const bench::ServerRows& db, const std::map<QString, QStringList>& stores,
                           bool byStore, int purchases, int shipments) {
     const auto bought = db.rowsPerTerminal(u"tt_buy"_s, byStore);
     const auto shipped = db.rowsPerTerminal(u"co_sale"_s, byStore);
@@ -385,7 +270,7 @@ int main(int argc, char* argv[]) {
 
     QByteArray barcode;
     {
-        const ServerDatabase db(*serverDb);
+        const bench::ServerRows db(*serverDb);
         if (!db.openError().isEmpty())
             return fail(u"cannot open the server's database: "_s + db.openError());
         barcode = db.value(u"select item_cd from mm_items limit 1"_s).toLatin1();
@@ -463,7 +348,7 @@ int main(int argc, char* argv[]) {
     for (int i = 0; i < count; ++i)
         terminalsOf[stores.isEmpty() ? QString() : stores[qsizetype(size_t(i) % servers)]]
             << QString::number(i + 1);
-    const QString problem = storedOnceProblem(ServerDatabase(*serverDb), terminalsOf,
+    const QString problem = storedOnceProblem(bench::ServerRows(*serverDb), terminalsOf,
                                               !stores.isEmpty(), purchases, shipments);
     if (!problem.isEmpty())
         return fail(u"rows lost or stored twice: "_s + problem);

@@ -10,6 +10,12 @@
 #                                  the terminals taking turns at them; figures named pg2_…, the
 #                                  worse server's; and the same load on SQLite in the same run,
 #                                  pg2_load_ratio the one total over the other
+#   ./bench/run.sh load200         the load with 200 terminals (and one server on SQLite); figures
+#                                  named load200_…
+#   ./bench/run.sh soak [--minutes N]
+#                                  20 terminals working a simulated day of N minutes (default 60)
+#                                  against one server, on SQLite (figures soak_…) and on
+#                                  PostgreSQL (pg_soak_…); in `all` SOAK_MINUTES long (default 4)
 #   ./bench/run.sh import          an office's item master of 100,000 rows imported from CSV, against
 #                                  the bare SQLite insert of the same rows
 #   ./bench/run.sh console         the office console's purchase and stock pages over 100,000 rows
@@ -27,12 +33,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-benches=(download scan start load load-pg import console)
+benches=(download scan start load load-pg load200 soak import console)
 usage() {
-  echo "usage: $0 download|scan|start|load|load-pg|import|console|all" >&2
-  echo "       $0 compare BASE [download|scan|start|load|load-pg|import|console|all]" >&2
+  echo "usage: $0 download|scan|start|load|load-pg|load200|import|console|all" >&2
+  echo "       $0 soak [--minutes N]" >&2
+  echo "       $0 compare BASE [download|scan|start|load|load-pg|load200|soak|import|console|all]" >&2
   exit 2
 }
+soak_minutes="${SOAK_MINUTES:-4}"
+
 
 build_dir="${BENCH_BUILD:-build/release}"
 work="$(mktemp -d)"
@@ -98,7 +107,8 @@ build() {
     download) targets+=(mvpda-server bench_download) ;;
     scan) targets+=(mvpda-server bench_scan) ;;
     start) targets+=(mvpda bench_start) ;;
-    load | load-pg) targets+=(mvpda-server bench_load) ;;
+    load | load-pg | load200) targets+=(mvpda-server bench_load) ;;
+    soak) targets+=(mvpda-server bench_soak) ;;
     import) targets+=(bench_import) ;;
     console) targets+=(bench_console) ;;
     esac
@@ -216,6 +226,34 @@ run_bench() {
     server_trouble "${logs[@]}" "$postgres/log"
     stop_postgres
     ;;
+  load200)
+    [ -x "$bin/bench/bench_load" ] || return 0
+    local log="$work/load200.log"
+    server_db="$work/server-$RANDOM.db"
+    launch_server "$tree" "$log" --demo --items 20000 --db "$server_db" --max-connections 250
+    "$bin/bench/bench_load" --port "$port" --server-pid "$server_pid" \
+      --server-db "$server_db" --terminals 200 | sed 's/^/load200_/' || true
+    stop_server
+    server_trouble "$log"
+    ;;
+  soak)
+    [ -x "$bin/bench/bench_soak" ] || return 0
+    local pg_log="$work/pg-soak.log"
+    start_server "$tree" 20000
+    "$bin/bench/bench_soak" --port "$port" --server-pid "$server_pid" --server-db "$server_db" \
+      --minutes "$soak_minutes" || true
+    stop_server
+    server_trouble "$server_db.log"
+    start_postgres
+    local db="${postgres_url%/*}/soak"
+    psql "$postgres_url" -q -v ON_ERROR_STOP=1 -c "create database soak" >&2
+    launch_server "$tree" "$pg_log" --db "$db" --demo --items 20000
+    "$bin/bench/bench_soak" --port "$port" --server-pid "$server_pid" --server-db "$db" \
+      --minutes "$soak_minutes" | sed 's/^/pg_/' || true
+    stop_server
+    server_trouble "$pg_log" "$postgres/log"
+    stop_postgres
+    ;;
   import)
     [ -x "$bin/bench/bench_import" ] || return 0
     "$bin/bench/bench_import" || true
@@ -231,7 +269,7 @@ run_bench() {
 selected() {
   case "$1" in
   all) echo "${benches[@]}" ;;
-  download | scan | start | load | load-pg | import | console) echo "$1" ;;
+  download | scan | start | load | load-pg | load200 | soak | import | console) echo "$1" ;;
   *) usage ;;
   esac
 }
@@ -239,6 +277,13 @@ selected() {
 source scripts/setup.sh >&2
 export QT_QPA_PLATFORM=offscreen
 
+if [ "${1:-}" = soak ] && [ $# -gt 1 ]; then
+  [ $# -eq 3 ] && [ "$2" = --minutes ] && [ "$3" -gt 0 ] 2>/dev/null || usage
+  soak_minutes="$3"
+  set -- soak
+elif [ "${1:-}" = soak ]; then
+  soak_minutes="${SOAK_MINUTES:-60}"
+fi
 if [ "${1:-}" != compare ]; then
   [ $# -eq 1 ] || usage
   names="$(selected "$1")"

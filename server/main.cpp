@@ -289,6 +289,10 @@ int main(int argc, char* argv[]) {
         return true;
     });
     mvpda::server::OpenServerDatabase(db, database);
+    db.setConnectionLog([](const QString& line) {
+        logLine(line);
+        return true;
+    });
     // Connected first, so that a database that cannot be reached is reported for what it is, not
     // as the failure of the first statement.
     if (!db.Open())

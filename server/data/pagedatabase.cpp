@@ -29,6 +29,10 @@ Database& PageDatabase::connection() {
                                     return true;
                                 });
         OpenServerDatabase(*db, target_, writes_ ? QString() : u"QSQLITE_OPEN_READONLY"_s);
+        db->setConnectionLog([log = log_](const QString& line) {
+            log(u"web pages' "_s + line);
+            return true;
+        });
         // A page may read and sort every row of a kind: mapped into memory, the file is read
         // from the system's cache without a copy into the connection's small one, and the
         // sorts stay in memory.

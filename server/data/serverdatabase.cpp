@@ -39,9 +39,7 @@ void OpenServerDatabase(Database& db, const ServerDatabase& target, const QStrin
                                                                  ServerDatabase::SharedSchema());
     db.setLocation(location, sqliteOptions);
     db.setLogsReasons(true);
-    for (const QString& statement : sql::Dialect(location.engine).connectionSetup())
-        if (db.OpenQuery(db.QySelect, statement))
-            db.QySelect.finish();
+    db.setConnectionSetup(sql::Dialect(location.engine).connectionSetup());
 }
 
 } // namespace mvpda::server

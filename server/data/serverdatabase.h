@@ -31,7 +31,8 @@ ServerDatabase SqliteServer(const QString& file);
 bool IsStoreCode(const QString& text);
 
 // Points `db` at the server's database and sets its connection up; it opens on the first
-// statement. SQLite files open with `sqliteOptions`.
+// statement, and again after the database server dropped it. SQLite files open with
+// `sqliteOptions`.
 void OpenServerDatabase(Database& db, const ServerDatabase& target,
                         const QString& sqliteOptions = {});
 

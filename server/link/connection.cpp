@@ -54,6 +54,10 @@ void ClientConnection::start() {
                                          return true;
                                      });
     OpenServerDatabase(*db_, database_);
+    db_->setConnectionLog([this](const QString& line) {
+        log_(u"%1 %2"_s.arg(peer_, line));
+        return true;
+    });
     uploads_ = std::make_unique<UploadSession>(*db_, log_, peer_, address_, database_.store,
                                                limits_.uploadRows);
     if (!webPrices_.url.isEmpty())

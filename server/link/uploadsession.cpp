@@ -101,6 +101,7 @@ void UploadSession::open(const catalogue::Upload& kind, std::optional<qint64> an
     dropStage();
     stageFailed_ = !db_.ExecSql(
         db_.QyInsert, sql::CreateTemporaryTable(UploadStageTable(kind), sql::Dialect::Of(db_)));
+    stagedOn_ = db_.openings();
 }
 
 UploadSession::Upload& UploadSession::running(const catalogue::Upload& kind,
@@ -154,6 +155,11 @@ bool UploadSession::flush() {
     batch_.clear();
     // Several rows a statement: a database server is asked once for them.
     Transaction batch(db_);
+    // A connection opened again holds no stage: the rows before these are gone with it.
+    if (db_.openings() != stagedOn_) {
+        stageFailed_ = true;
+        return false;
+    }
     for (qsizetype first = 0; first < rows.size() && !stageFailed_; first += RowsPerStatement) {
         const qsizetype count = std::min(RowsPerStatement, rows.size() - first);
         QVariantList values;
@@ -179,8 +185,16 @@ bool UploadSession::store(const Upload& upload, const QString& note) {
         log_(u"%1 %2 not stored: %3; not acknowledged"_s.arg(peer_, kind, upload.refused));
         return false;
     }
+    const bool flushed = flush();
+    // The stage is the connection's own: one the database server dropped took its rows along.
+    if (db_.openings() != stagedOn_) {
+        dropStage();
+        log_(u"%1 could not store %2 (%3)%4: the database connection was lost meanwhile; not "
+             u"acknowledged"_s.arg(peer_, kind, rowsText(upload.rows), note));
+        return false;
+    }
     const bool stored =
-        flush() &&
+        flushed &&
         StoreStagedUpload(db_, *upload.kind, QDateTime::currentDateTime(), terminal_, store_);
     dropStage();
     if (!stored) {

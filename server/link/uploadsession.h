@@ -66,6 +66,7 @@ private:
     std::optional<Upload> upload_;
     QList<QVariantList> batch_; // rows not yet in the temporary table
     bool stageFailed_ = false;
+    quint64 stagedOn_ = 0; // the connection's opening that holds the stage table
 };
 
 } // namespace mvpda::server

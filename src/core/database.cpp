@@ -2,8 +2,19 @@
 
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QThread>
+
+#include <iterator>
 
 namespace mvpda {
+
+namespace {
+
+// Waits between the attempts to open a lost connection again: about four seconds in all, which
+// bridges a database server's restart without keeping a statement waiting for long.
+constexpr unsigned long ReopenWaitsMs[] = {250, 500, 1000, 2000};
+
+} // namespace
 
 Database::Database(QString connectionName, Logger logger)
     : connectionName_(std::move(connectionName)), logger_(std::move(logger)) {
@@ -28,6 +39,8 @@ void Database::setLocation(const DatabaseLocation& location, const QString& sqli
     close();
     useDriver(location.engine);
     location_ = location;
+    lost_ = false;
+    unreachableLogged_ = false;
     if (location.engine == Engine::Sqlite) {
         db_.setDatabaseName(location.file);
         db_.setConnectOptions(sqliteOptions);
@@ -72,13 +85,54 @@ void Database::close() {
 }
 
 bool Database::ensureOpen() {
-    if (db_.isOpen())
-        return true;
-    if (!db_.open())
+    return db_.isOpen() || open();
+}
+
+bool Database::open() {
+    bool opened = db_.open();
+    for (size_t wait = 0; !opened && lost_ && wait < std::size(ReopenWaitsMs); ++wait) {
+        QThread::msleep(ReopenWaitsMs[wait]);
+        opened = db_.open();
+    }
+    if (!opened) {
+        if (lost_ && !std::exchange(unreachableLogged_, true))
+            note(
+                QStringLiteral("database cannot be reached (%1); tried again at the next statement")
+                    .arg(db_.lastError().text().simplified()));
         return false;
+    }
+    ++openings_;
     QySelect = QSqlQuery(db_);
     QyInsert = QSqlQuery(db_);
+    if (std::exchange(lost_, false)) {
+        unreachableLogged_ = false;
+        note(QStringLiteral("database connection opened again"));
+    }
+    for (const QString& statement : std::as_const(setup_)) {
+        QSqlQuery query(db_);
+        if (!query.exec(statement)) {
+            lastError_ = query.lastError().text();
+            fail(statement);
+        }
+    }
     return true;
+}
+
+bool Database::beginTransaction() {
+    if (!ensureOpen())
+        return false;
+    if (db_.transaction())
+        return true;
+    if (location_.engine != Engine::Postgres)
+        return false;
+    // A connection found lost is opened again, and the transaction begins on that one.
+    dropLostConnection(db_.lastError().text());
+    return !db_.isOpen() && ensureOpen() && db_.transaction();
+}
+
+void Database::note(const QString& line) {
+    if (const Logger& log = connectionLog_ ? connectionLog_ : logger_)
+        log(line);
 }
 
 sqlite3* Database::Handle() {
@@ -96,8 +150,9 @@ bool Database::fail(const QString& sql) {
     const QString reason =
         logsReasons_ ? std::exchange(lastError_, QString()).trimmed() : QString();
     lastError_.clear();
+    // While the connection is lost, that was logged once, and its statements fail for it.
     // A log that cannot be written must not change the answer: the statement failed.
-    if (logger_)
+    if (logger_ && !lost_)
         logger_(reason.isEmpty() ? sql : sql + QStringLiteral(" (") + reason + u')');
     return false;
 }
@@ -116,7 +171,7 @@ bool Database::run(QSqlQuery& query, const QString& sql, const QVariantList& val
             return true;
         lastError_ = query.lastError().text();
         query = QSqlQuery(db_);
-        dropLostConnection();
+        dropLostConnection(lastError_);
         return false;
     }
     // Re-preparing the same text is the cost of a bulk download's every row; keep the statement.
@@ -125,7 +180,7 @@ bool Database::run(QSqlQuery& query, const QString& sql, const QVariantList& val
         if (!query.prepare(sql)) {
             lastError_ = query.lastError().text();
             query = QSqlQuery(db_);
-            dropLostConnection();
+            dropLostConnection(lastError_);
             return false;
         }
     }
@@ -140,18 +195,33 @@ bool Database::run(QSqlQuery& query, const QString& sql, const QVariantList& val
     // transaction; SQLite lets go of the file.
     if (location_.engine == Engine::Sqlite)
         query = QSqlQuery(db_);
-    dropLostConnection();
+    dropLostConnection(lastError_);
     return false;
 }
 
-void Database::dropLostConnection() {
-    // A database server that restarted leaves the driver's connection open but dead; closed, it
-    // opens afresh on the next statement. Inside a transaction its owner ends it first.
-    if (location_.engine != Engine::Postgres || owner_)
+void Database::dropLostConnection(const QString& reason) {
+    // A database server that restarted or ended leaves the driver's connection open but dead;
+    // closed, it opens afresh on the next statement. A transaction is ended first: inside it
+    // every statement fails once one has.
+    if (location_.engine != Engine::Postgres)
         return;
-    QSqlQuery alive(db_);
-    if (!alive.exec(QStringLiteral("select 1")))
-        close();
+    if (owner_ || execOpen_) {
+        if (failedInTransaction_.isEmpty())
+            failedInTransaction_ = reason;
+        return;
+    }
+    if (QSqlQuery alive(db_); alive.exec(QStringLiteral("select 1")))
+        return;
+    if (!lost_)
+        note(QStringLiteral("database connection lost (%1); opened again at the next statement")
+                 .arg(reason.simplified()));
+    lost_ = true;
+    close();
+}
+
+void Database::transactionEnded() {
+    if (const QString reason = std::exchange(failedInTransaction_, QString()); !reason.isEmpty())
+        dropLostConnection(reason);
 }
 
 bool Database::OpenQuery(QSqlQuery& query, const QString& sql, const QVariantList& values) {
@@ -179,14 +249,20 @@ std::optional<QList<QSqlRecord>> Database::SelectRecords(const QString& sql,
 bool Database::ExecSql(QSqlQuery& query, const QString& sql, const QVariantList& values) {
     if (owner_)
         return refuse(sql);
-    if (!ensureOpen() || !db_.transaction())
+    if (!beginTransaction())
         return fail(sql);
-    const bool done = run(query, sql, values);
+    execOpen_ = true;
+    bool done = run(query, sql, values);
     query.finish();
-    if (done && db_.commit())
-        return true;
-    db_.rollback();
-    return fail(sql);
+    if (done && !db_.commit()) {
+        done = false;
+        failedInTransaction_ = db_.lastError().text();
+    }
+    if (!done)
+        db_.rollback();
+    execOpen_ = false;
+    transactionEnded();
+    return done || fail(sql);
 }
 
 bool Database::TableExists(const QString& name) {
@@ -232,11 +308,12 @@ Transaction::Transaction(Database& db) : db_(db) {
         db_.refuse(QStringLiteral("begin transaction"));
         return;
     }
-    if (!db_.ensureOpen() || !db_.db_.transaction()) {
+    if (!db_.beginTransaction()) {
         db_.fail(QStringLiteral("begin transaction"));
         return;
     }
     db_.owner_ = this;
+    db_.failedInTransaction_.clear();
 }
 
 Transaction::~Transaction() {
@@ -258,15 +335,21 @@ bool Transaction::commit() {
     db_.QyInsert.finish();
     if (connection.commit()) {
         db_.owner_ = nullptr;
+        db_.failedInTransaction_.clear();
         return true;
     }
+    if (db_.failedInTransaction_.isEmpty())
+        db_.failedInTransaction_ = connection.lastError().text();
     db_.rollbackOpenTransaction();
+    db_.transactionEnded();
     return false;
 }
 
 void Transaction::rollback() {
-    if (isOpen())
-        db_.rollbackOpenTransaction();
+    if (!isOpen())
+        return;
+    db_.rollbackOpenTransaction();
+    db_.transactionEnded();
 }
 
 } // namespace mvpda

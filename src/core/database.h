@@ -40,6 +40,15 @@ public:
     Engine engine() const { return location_.engine; }
     // Failed statements are logged with the database's reason after them, not only as they read.
     void setLogsReasons(bool on) { logsReasons_ = on; }
+    // Statements every connection runs as it opens (its settings); a connection opened again
+    // after it was lost runs them again.
+    void setConnectionSetup(QStringList statements) { setup_ = std::move(statements); }
+    // Where the lines about the connection itself go: lost, not reachable, opened again. Without
+    // one they go to the statements' logger.
+    void setConnectionLog(Logger log) { connectionLog_ = std::move(log); }
+    // How many times the connection was opened: a value that changed tells that what the
+    // connection held (its temporary tables) is gone.
+    quint64 openings() const { return openings_; }
     const DatabaseLocation& location() const { return location_; }
     // Opens the connection now rather than at the first statement; false when it cannot, and
     // openError() tells why.
@@ -84,14 +93,29 @@ private:
     void rollbackOpenTransaction();
 
     void useDriver(Engine engine);
-    void dropLostConnection();
+    bool open();
+    bool beginTransaction();
+    void dropLostConnection(const QString& reason);
+    void transactionEnded();
+    void note(const QString& line);
 
     QString connectionName_;
     DatabaseLocation location_;
     QString lastError_;
     bool logsReasons_ = false;
+    QStringList setup_;
     QSqlDatabase db_;
     Logger logger_;
+    Logger connectionLog_;
+    quint64 openings_ = 0;
+    // The connection to a database server was lost and is not open again yet; its loss is logged
+    // once, and the statements failing meanwhile are not.
+    bool lost_ = false;
+    bool unreachableLogged_ = false;
+    // Why a statement inside the running transaction failed: once the transaction has ended,
+    // whether the connection is still alive is asked.
+    QString failedInTransaction_;
+    bool execOpen_ = false; // ExecSql's own transaction is open
     const Transaction* owner_ = nullptr;
 };
 

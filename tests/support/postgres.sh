@@ -8,6 +8,10 @@
 #                           more setting of postgresql.conf, for measuring
 #                           (shared_preload_libraries=pg_stat_statements)
 #   postgres.sh stop DIR    stops the server and removes its cluster; nothing to stop is no error
+#   postgres.sh restart DIR restarts the running server as an administrator would
+#                           (pg_ctl restart -m fast): its connections are ended
+#   postgres.sh kill DIR    kills the server's postmaster (kill -9) and waits until it is gone
+#   postgres.sh resume DIR  starts the server of DIR's cluster again on its port, after kill
 #
 # The cluster lives in DIR/data, its unix socket in DIR and its log in DIR/log. Anyone on this
 # machine may connect without a password, as the superuser mvpda. As root, which the server
@@ -17,7 +21,7 @@
 set -euo pipefail
 
 usage() {
-  echo "usage: $0 start DIR [NAME=VALUE…] | stop DIR" >&2
+  echo "usage: $0 start DIR [NAME=VALUE…] | stop|restart|kill|resume DIR" >&2
   exit 2
 }
 [ $# -ge 2 ] || usage
@@ -213,8 +217,49 @@ EOF
   echo "PostgreSQL $version on 127.0.0.1:$port, cluster $data"
 }
 
+restart() {
+  as_server_user "$bindir/pg_ctl" restart -D "$data" -m fast -w -t 60 >/dev/null
+}
+
+postmaster_pid() {
+  head -n 1 "$data/postmaster.pid" 2>/dev/null || true
+}
+
+kill_postmaster() {
+  local pid
+  pid=$(postmaster_pid)
+  if [ -z "$pid" ] || ! kill -0 "$pid" 2>/dev/null; then
+    echo "$0: no server of $data runs" >&2
+    return 1
+  fi
+  kill -9 "$pid"
+  while kill -0 "$pid" 2>/dev/null; do
+    sleep 0.05
+  done
+}
+
+# The postmaster's children end on their own once they notice it is gone; until then the
+# cluster's shared memory is in use and a start is refused, so it is tried again for a while.
+resume() {
+  local port tries=0
+  port=$(sed -n 's|.*:\([0-9][0-9]*\)/.*|\1|p' "$dir/url")
+  until as_server_user "$bindir/pg_ctl" start -D "$data" -l "$log" -w -t 60 \
+    -o "-p $port" >/dev/null 2>&1; do
+    tries=$((tries + 1))
+    if [ "$tries" -ge 60 ]; then
+      tail -n 20 "$log" >&2
+      echo "$0: the server of $data does not start again" >&2
+      return 1
+    fi
+    sleep 0.5
+  done
+}
+
 case $action in
 start) start ;;
 stop) remove_cluster ;;
+restart) restart ;;
+kill) kill_postmaster ;;
+resume) resume ;;
 *) usage ;;
 esac
