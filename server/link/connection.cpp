@@ -74,6 +74,10 @@ void ClientConnection::start() {
     bulkRetry_->setSingleShot(true);
     bulkRetry_->setInterval(BulkRetryMs);
     connect(bulkRetry_, &QTimer::timeout, this, &ClientConnection::work);
+    nextPiece_ = new QTimer(this);
+    nextPiece_->setSingleShot(true);
+    nextPiece_->setInterval(0);
+    connect(nextPiece_, &QTimer::timeout, this, &ClientConnection::work);
     stalledReader_ = new QTimer(this);
     stalledReader_->setSingleShot(true);
     stalledReader_->setInterval(limits_.stalledReaderMs);
@@ -163,6 +167,11 @@ void ClientConnection::work() {
         }
         if (!download_ || !continueDownload())
             break;
+        // The piece went out to the socket at once: the next one follows a turn of the event
+        // loop, which reads the frames that arrived meanwhile, so that they are answered between
+        // the pieces.
+        nextPiece_->start();
+        break;
     }
     working_ = false;
 }

@@ -99,6 +99,7 @@ private:
     WebPriceService webPrices_;
     WebPriceLookup* webLookup_ = nullptr;
     QTimer* bulkRetry_ = nullptr;
+    QTimer* nextPiece_ = nullptr;
     QTcpSocket* socket_ = nullptr;
     std::unique_ptr<Database> db_;
     std::unique_ptr<UploadSession> uploads_;
