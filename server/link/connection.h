@@ -33,7 +33,7 @@ struct ConnectionLimits {
     qsizetype unreadAnswerBytes = 128 * 1024;
     // While a master download streams to a terminal that keeps taking it, the bound above grows
     // up to this; a terminal that takes nothing for `stalledReaderMs` is held at the bound again.
-    qsizetype downloadAheadBytes = 4 * 1024 * 1024;
+    qsizetype downloadAheadBytes = 1024 * 1024;
     int stalledReaderMs = 500;
     // Frames read ahead and not yet handled.
     qsizetype waitingFrames = 1000;
