@@ -19,6 +19,9 @@ using namespace Qt::StringLiterals;
 constexpr qsizetype ChunkBytes = 64 * 1024;
 // How soon a download that found no free slot tries again.
 constexpr int BulkRetryMs = 2;
+// A terminal that has taken this much of a download reads it: the socket buffers of both ends
+// (the server's 128 KiB, which the system doubles, and a terminal's usual 128 KiB) hold far less.
+constexpr qsizetype ReadingProofBytes = 1024 * 1024;
 
 } // namespace
 
@@ -27,7 +30,8 @@ ClientConnection::ClientConnection(qintptr descriptor, QString address, ServerDa
                                    WebPriceService webPrices)
     : descriptor_(descriptor), address_(std::move(address)), database_(std::move(database)),
       log_(std::move(log)), limits_(limits), bulkSlots_(bulkSlots),
-      webPrices_(std::move(webPrices)) {}
+      webPrices_(std::move(webPrices)),
+      allowance_(limits.unreadAnswerBytes, limits.downloadAheadBytes, ReadingProofBytes) {}
 
 ClientConnection::~ClientConnection() = default;
 
@@ -74,9 +78,17 @@ void ClientConnection::start() {
     bulkRetry_->setSingleShot(true);
     bulkRetry_->setInterval(BulkRetryMs);
     connect(bulkRetry_, &QTimer::timeout, this, &ClientConnection::work);
+    nextPiece_ = new QTimer(this);
+    nextPiece_->setSingleShot(true);
+    nextPiece_->setInterval(0);
+    connect(nextPiece_, &QTimer::timeout, this, &ClientConnection::work);
+    stalledReader_ = new QTimer(this);
+    stalledReader_->setSingleShot(true);
+    stalledReader_->setInterval(limits_.stalledReaderMs);
+    connect(stalledReader_, &QTimer::timeout, this, &ClientConnection::readerStalled);
 
     connect(socket_, &QTcpSocket::readyRead, this, &ClientConnection::work);
-    connect(socket_, &QTcpSocket::bytesWritten, this, &ClientConnection::work);
+    connect(socket_, &QTcpSocket::bytesWritten, this, &ClientConnection::answersTaken);
     connect(socket_, &QTcpSocket::disconnected, this, [this] { closeDown(); });
     log_(u"%1 connected"_s.arg(peer_));
     // Frames may have arrived with the connection.
@@ -88,7 +100,27 @@ void ClientConnection::stop() {
 }
 
 bool ClientConnection::answersFit() const {
-    return socket_->bytesToWrite() < limits_.unreadAnswerBytes;
+    return socket_->bytesToWrite() < allowance_.bytes();
+}
+
+void ClientConnection::answersTaken(qint64 bytes) {
+    allowance_.taken(bytes);
+    if (socket_->bytesToWrite() > 0)
+        stalledReader_->start();
+    else
+        stalledReader_->stop();
+    work();
+}
+
+void ClientConnection::readerStalled() {
+    allowance_.reset();
+    if (download_ && !stallLogged_) {
+        stallLogged_ = true;
+        log_(u"%1 took nothing of %2 for %3 ms; %4 KiB wait for it"_s
+                 .arg(peer_, download_->master().name)
+                 .arg(limits_.stalledReaderMs)
+                 .arg(socket_->bytesToWrite() / 1024));
+    }
 }
 
 void ClientConnection::readIncoming() {
@@ -120,8 +152,13 @@ void ClientConnection::work() {
     working_ = true;
     while (!closed_) {
         readIncoming();
-        if (!answersFit())
+        if (!answersFit()) {
+            if (download_)
+                allowance_.heldBack();
+            if (!stalledReader_->isActive())
+                stalledReader_->start();
             break;
+        }
         if (!waiting_.empty() && !askingWebPrices()) {
             const Waiting next = waiting_.front();
             waiting_.pop_front();
@@ -134,6 +171,11 @@ void ClientConnection::work() {
         }
         if (!download_ || !continueDownload())
             break;
+        // The piece went out to the socket at once: the next one follows a turn of the event
+        // loop, which reads the frames that arrived meanwhile, so that they are answered between
+        // the pieces.
+        nextPiece_->start();
+        break;
     }
     working_ = false;
 }
@@ -155,10 +197,18 @@ bool ClientConnection::continueDownload() {
         return false;
     }
     socket_->write(piece);
+    // Out to the system's buffer at once, so that the terminal has it while the next piece is
+    // made.
+    socket_->flush();
+    mostWaiting_ = std::max(mostWaiting_, socket_->bytesToWrite());
     if (!more) {
-        log_(u"%1 sent %2: %3 rows"_s.arg(peer_, download_->master().name)
-                 .arg(download_->rowsWritten()));
+        log_(u"%1 sent %2: %3 rows, up to %4 KiB waiting"_s.arg(peer_, download_->master().name)
+                 .arg(download_->rowsWritten())
+                 .arg(mostWaiting_ / 1024));
         download_.reset();
+        allowance_.reset();
+        mostWaiting_ = 0;
+        stallLogged_ = false;
     }
     return true;
 }

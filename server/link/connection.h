@@ -1,5 +1,6 @@
 #pragma once
 
+#include "answerallowance.h"
 #include "downloadstream.h"
 #include "link/base/frame.h"
 #include "server/base/serverlog.h"
@@ -30,6 +31,10 @@ struct ConnectionLimits {
     // Answers waiting for the terminal to read them; above this the server reads nothing more
     // from it until it has read them.
     qsizetype unreadAnswerBytes = 128 * 1024;
+    // While a master download streams to a terminal that keeps taking it, the bound above grows
+    // up to this; a terminal that takes nothing for `stalledReaderMs` is held at the bound again.
+    qsizetype downloadAheadBytes = 1024 * 1024;
+    int stalledReaderMs = 500;
     // Frames read ahead and not yet handled.
     qsizetype waitingFrames = 1000;
     // The system's send and receive buffers of the socket.
@@ -71,6 +76,8 @@ Q_SIGNALS:
 private:
     void readIncoming();
     void work();
+    void answersTaken(qint64 bytes);
+    void readerStalled();
     bool answersFit() const;
     // One piece of the running download; false when none could be made now or the download
     // failed.
@@ -92,6 +99,7 @@ private:
     WebPriceService webPrices_;
     WebPriceLookup* webLookup_ = nullptr;
     QTimer* bulkRetry_ = nullptr;
+    QTimer* nextPiece_ = nullptr;
     QTcpSocket* socket_ = nullptr;
     std::unique_ptr<Database> db_;
     std::unique_ptr<UploadSession> uploads_;
@@ -103,6 +111,10 @@ private:
     std::deque<Waiting> waiting_;
     std::deque<const catalogue::Download*> downloadsAsked_;
     std::optional<DownloadStream> download_;
+    AnswerAllowance allowance_;
+    QTimer* stalledReader_ = nullptr;
+    qsizetype mostWaiting_ = 0; // of the running download
+    bool stallLogged_ = false;  // of the running download
     QTimer* idle_ = nullptr;
     QString terminalNumber_;
     qint64 skippedCount_ = 0;

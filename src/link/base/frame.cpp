@@ -39,30 +39,32 @@ QStringList FrameFields(const QString& data, int count) {
 }
 
 // One pass over the characters: a row's many short fields make a search call per field cost more
-// than the search itself.
+// than the search itself. The views are written in place, as appending to the list costs more
+// than finding the field.
 void FrameFieldViews(QStringView data, int count, QList<QStringView>& fields) {
-    fields.clear();
+    fields.resize(qMax(count, 0));
+    QStringView* const out = fields.data();
+    int found = 0;
     const QChar* const end = data.end();
     const QChar* field = data.begin();
-    for (const QChar* at = field; at != end && fields.size() < count; ++at) {
+    for (const QChar* at = field; at != end && found < count; ++at) {
         if (*at == QLatin1Char(EOT)) {
-            fields << QStringView(field, at);
+            out[found++] = QStringView(field, at);
             field = at + 1;
         }
     }
-    if (fields.size() < count)
-        fields << QStringView(field, end); // what follows the last EOT, empty after a final one
-    while (fields.size() < count)
-        fields << QStringView();
+    // What follows the last EOT, empty after a final one.
+    if (found < count)
+        out[found++] = QStringView(field, end);
+    while (found < count)
+        out[found++] = QStringView();
 }
 
 namespace {
 
-// The bytes between the first `opening` and the first `closing`, not copied: they stay valid as
-// long as the piece does.
-QByteArray bytesBetween(const QByteArray& piece, char opening, char closing) {
-    const qsizetype start = piece.indexOf(opening);
-    const qsizetype end = piece.indexOf(closing);
+// The bytes between the marks at `start` and `end` (either -1 when missing), not copied: they stay
+// valid as long as the piece does.
+QByteArray bytesBetween(const QByteArray& piece, qsizetype start, qsizetype end) {
     if (start < 0 || end < 0 || end < start + 1)
         return QByteArray();
     return QByteArray::fromRawData(piece.constData() + start + 1, end - start - 1);
@@ -71,9 +73,13 @@ QByteArray bytesBetween(const QByteArray& piece, char opening, char closing) {
 } // namespace
 
 std::optional<Frame> ParseFrame(const QByteArray& piece, QString (*decode)(const QByteArray&)) {
-    if (bytesBetween(piece, STX, ETX).isEmpty())
+    // Each mark is looked for once: a row's search for its ETX runs over all of it.
+    const qsizetype stx = piece.indexOf(STX);
+    const qsizetype soh = piece.indexOf(SOH);
+    const qsizetype etx = piece.indexOf(ETX);
+    if (bytesBetween(piece, stx, etx).isEmpty())
         return std::nullopt;
-    return Frame{decode(bytesBetween(piece, STX, SOH)), decode(bytesBetween(piece, SOH, ETX))};
+    return Frame{decode(bytesBetween(piece, stx, soh)), decode(bytesBetween(piece, soh, etx))};
 }
 
 bool FrameCutter::append(const QByteArray& chunk) {

@@ -2,6 +2,7 @@
 #include "link/base/cp949.h"
 #include "link/base/frame.h"
 
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -138,6 +139,40 @@ private Q_SLOTS:
     void windowsCodePage949() {
         QCOMPARE(ToCp949(QStringLiteral("가·똠")), QByteArray("\xb0\xa1\xa1\xa4\x8c\x63"));
         QCOMPARE(FromCp949("\x8c\x63\xbc\xd2"), QStringLiteral("똠소"));
+    }
+
+    // The rows' text is read through a table of the code page's pairs; it reads every text as
+    // the converter does, bytes it does not map included.
+    void codePage949ReadsAsTheConverter_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("ASCII") << QByteArray("8801043001014\x04"
+                                             "1200\x04");
+        QTest::newRow("Hangul among ASCII") << QByteArray("\xc7\xd1\xbf\xec 1++ \xb5\xee\xbd\xc9");
+        QTest::newRow("outside KS X 1001") << QByteArray("\x8c\x63\xbc\xd2");
+        QTest::newRow("a lead byte at the end") << QByteArray("abc\xb0");
+        QTest::newRow("a lead byte before ASCII") << QByteArray("\xb0"
+                                                                "abc");
+        QTest::newRow("a lead byte before a break") << QByteArray("\xb0\n\xb0\xa1");
+        QTest::newRow("bytes 80 and FF") << QByteArray("\x80\xb0\xa1\xff");
+        QTest::newRow("a pair the code page leaves empty") << QByteArray("\xc9\xa1\xb0\xa1");
+        QTest::newRow("a trail byte alone") << QByteArray("\xa1"
+                                                          "a");
+    }
+    void codePage949ReadsAsTheConverter() {
+        QFETCH(QByteArray, bytes);
+        QStringDecoder converter("windows-949");
+        QCOMPARE(FromCp949(bytes), converter.decode(bytes));
+    }
+    void everyPairOfTheCodePageReadsAsTheConverter() {
+        QStringDecoder converter("windows-949");
+        for (int lead = 0x80; lead <= 0xff; ++lead)
+            for (int trail = 0x40; trail <= 0xff; ++trail) {
+                const QByteArray pair = QByteArray(1, char(lead)) + char(trail) + 'a';
+                converter.resetState();
+                const QString expected = converter.decode(pair);
+                if (FromCp949(pair) != expected)
+                    QFAIL(qPrintable(QString::fromLatin1(pair.toHex())));
+            }
     }
 
     void cp949FieldWithQuoteIsStoredIntact() {

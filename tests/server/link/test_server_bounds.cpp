@@ -4,6 +4,7 @@
 #include "server/demo/demodata.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
@@ -18,6 +19,29 @@ QByteArray probes(int count) {
     for (int i = 0; i < count; ++i)
         bytes += BuildFrame("x56", "x56");
     return bytes;
+}
+
+// The KiB figure of the first log line that holds `text`, as in "…; 160 KiB wait for it"; -1
+// without one.
+int kibInLog(const ServerFixture& server, const QString& text) {
+    static const QRegularExpression kib(u"(\\d+) KiB"_s);
+    for (const QString& line : server.log())
+        if (line.contains(text))
+            if (const QRegularExpressionMatch match = kib.match(line); match.hasMatch())
+                return match.captured(1).toInt();
+    return -1;
+}
+
+// Reads until the item master's end frame has arrived; what arrived.
+QByteArray readItemMaster(QTcpSocket& socket) {
+    QByteArray received;
+    (void)QTest::qWaitFor(
+        [&] {
+            received += socket.readAll();
+            return received.contains("\x02x03\x01");
+        },
+        120000);
+    return received;
 }
 
 qsizetype logLinesWith(const ServerFixture& server, const QString& text) {
@@ -64,6 +88,48 @@ private Q_SLOTS:
             },
             120000));
         QCOMPARE(answers.count('\x03'), sent);
+    }
+
+    // A terminal that asks for a master and does not read it is held at the answers' bound; once
+    // it reads, it gets the whole master.
+    void downloadToTerminalThatDoesNotReadIsHeldAtTheBound() {
+        server = std::make_unique<ServerFixture>();
+        QCOMPARE(server::LoadDemoData(server->db(), 30000, QDate::currentDate()),
+                 server::DemoLoad::Loaded);
+        QTcpSocket terminal;
+        terminal.connectToHost(QHostAddress::LocalHost, server->port());
+        QVERIFY(terminal.waitForConnected(5000));
+        terminal.setReadBufferSize(4096);
+        terminal.write(BuildFrame("x01", "x01"));
+        QVERIFY2(server->waitForLog(u"took nothing of item master"_s),
+                 qPrintable(server->log().join(u'\n')));
+        // The bound, 128 KiB, and the piece of the download that reached it.
+        const int waiting = kibInLog(*server, u"took nothing of item master"_s);
+        QVERIFY2(waiting >= 0 && waiting < 256, qPrintable(QString::number(waiting)));
+
+        terminal.setReadBufferSize(0);
+        const QByteArray received = readItemMaster(terminal);
+        QCOMPARE(received.count("\x02x04\x01"), 30000);
+    }
+
+    // A terminal that keeps reading a master, though slower than the server makes it, has more
+    // than the answers' bound sent ahead, so that the server works while the terminal stores.
+    void downloadToTerminalThatReadsGoesAhead() {
+        server = std::make_unique<ServerFixture>();
+        QCOMPARE(server::LoadDemoData(server->db(), 30000, QDate::currentDate()),
+                 server::DemoLoad::Loaded);
+        QTcpSocket terminal;
+        terminal.connectToHost(QHostAddress::LocalHost, server->port());
+        QVERIFY(terminal.waitForConnected(5000));
+        // A small piece each turn of the event loop: the server is held back time and again.
+        terminal.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 64 * 1024);
+        terminal.setReadBufferSize(16 * 1024);
+        terminal.write(BuildFrame("x01", "x01"));
+        const QByteArray received = readItemMaster(terminal);
+        QCOMPARE(received.count("\x02x04\x01"), 30000);
+        QVERIFY(server->waitForLog(u"sent item master"_s));
+        const int ahead = kibInLog(*server, u"sent item master"_s);
+        QVERIFY2(ahead > 256, qPrintable(server->log().join(u'\n')));
     }
 
     void stalledUploadIsKeptOutOfMemoryAndStoredAtTheEnd() {
