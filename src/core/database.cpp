@@ -78,6 +78,12 @@ bool Database::ensureOpen() {
         return false;
     QySelect = QSqlQuery(db_);
     QyInsert = QSqlQuery(db_);
+    if (location_.engine == Engine::Sqlite)
+        for (const QString& statement : std::as_const(openStatements_))
+            if (QSqlQuery setting(db_); !setting.exec(statement)) {
+                lastError_ = setting.lastError().text();
+                fail(statement);
+            }
     return true;
 }
 

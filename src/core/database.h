@@ -38,6 +38,10 @@ public:
     // open with `sqliteOptions`.
     void setLocation(const DatabaseLocation& location, const QString& sqliteOptions = {});
     Engine engine() const { return location_.engine; }
+    // Statements that run each time an SQLite file opens, before any other: the settings that
+    // belong to the connection rather than to the file. Kept when the connection moves to another
+    // file. One that fails is logged; the connection is used all the same.
+    void setOpenStatements(QStringList statements) { openStatements_ = std::move(statements); }
     // Failed statements are logged with the database's reason after them, not only as they read.
     void setLogsReasons(bool on) { logsReasons_ = on; }
     const DatabaseLocation& location() const { return location_; }
@@ -88,6 +92,7 @@ private:
 
     QString connectionName_;
     DatabaseLocation location_;
+    QStringList openStatements_;
     QString lastError_;
     bool logsReasons_ = false;
     QSqlDatabase db_;
