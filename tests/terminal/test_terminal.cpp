@@ -11,6 +11,16 @@
 
 using namespace mvpda;
 
+namespace {
+
+// How the connection writes: its journal mode and sync level ("2": at every commit).
+QStringList journal(Database& db) {
+    return queryRows(db, QStringLiteral("pragma journal_mode")) +
+           queryRows(db, QStringLiteral("pragma synchronous"));
+}
+
+} // namespace
+
 class TestTerminal : public QObject {
     Q_OBJECT
 
@@ -118,6 +128,29 @@ private Q_SLOTS:
             QFileInfo::exists(device.terminal().NativePath(device.terminal().paths().databaseFile) +
                               QStringLiteral(".bak")));
         QVERIFY(!device.restart());
+    }
+
+    // A recorded row costs one disk sync of the log and is on the disk at the commit: after a
+    // start, after a reset, and for the file of an earlier version, which had a rollback
+    // journal.
+    void databaseWritesAheadToALogSyncedAtEveryCommit() {
+        const QStringList logged{QStringLiteral("wal"), QStringLiteral("2")};
+        TestDevice device;
+        const QString dataDir =
+            QDir(device.root()).filePath(QStringLiteral("Flash Disk/Mivo/Data"));
+        QVERIFY(QDir().mkpath(dataDir));
+        {
+            Database earlier(QStringLiteral("earlier"), nullptr);
+            earlier.setFile(QDir(dataDir).filePath(QStringLiteral("mvPda.db")));
+            execSql(earlier, QStringLiteral("create table kept (x text)"));
+            QCOMPARE(queryRows(earlier, QStringLiteral("pragma journal_mode")),
+                     QStringList{QStringLiteral("delete")});
+        }
+        QVERIFY(device.start());
+        QCOMPARE(journal(device.db()), logged);
+        QVERIFY(device.db().TableExists(QStringLiteral("kept")));
+        QVERIFY(device.terminal().ResetDatabase());
+        QCOMPARE(journal(device.db()), logged);
     }
 };
 
