@@ -37,10 +37,16 @@ BusyDisk::~BusyDisk() {
 
 void BusyDisk::write() {
     // Bytes that differ from block to block, so that nothing below the file system skips them.
+    // The file grows block by block and starts again from empty: each sync then also commits
+    // the file system's journal with the blocks just allocated, as another program writing
+    // files does.
     std::vector<char> block(static_cast<size_t>(BlockBytes));
     for (qint64 offset = 0, round = 0; !stop_; offset = (offset + BlockBytes) % FileBytes) {
-        if (offset == 0)
+        if (offset == 0) {
             ++round;
+            if (::ftruncate(fd_, 0) != 0)
+                return;
+        }
         for (size_t i = 0; i < block.size(); i += 4096)
             block[i] = char(round + qint64(i));
         if (::pwrite(fd_, block.data(), block.size(), offset) < 0 || ::fdatasync(fd_) != 0)

@@ -8,8 +8,8 @@
 namespace mvpda::bench {
 
 // A background writer that keeps the disk of a folder busy as long as it lives: it writes a file
-// there in blocks of 1 MiB, each followed by a sync, over and over (the file stays at 64 MiB),
-// and removes the file at its end.
+// there in blocks of 1 MiB, each followed by a sync, up to 64 MiB and then again from empty, and
+// removes the file at its end.
 class BusyDisk {
 public:
     explicit BusyDisk(const QString& folder);
