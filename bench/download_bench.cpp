@@ -82,8 +82,8 @@ int main(int argc, char* argv[]) {
     // insert holds do not count as the terminal's.
     const QString terminalFile = dir.filePath(QStringLiteral("terminal.db"));
     // With the terminal's own journal settings.
-    auto terminal = freshDatabase(QStringLiteral("bench-terminal"), terminalFile,
-                                  TerminalJournalSettings());
+    auto terminal =
+        freshDatabase(QStringLiteral("bench-terminal"), terminalFile, TerminalJournalSettings());
     const bench::DownloadRun download = bench::RunItemDownload(*terminal, port);
     const double peakMib = peakRssMib();
     if (!download.error.isEmpty())
