@@ -7,6 +7,7 @@
 #include "floorinsert.h"
 #include "samerows.h"
 #include "serveritems.h"
+#include "terminal/journal.h"
 #include "terminal/schema.h"
 
 #include <QCommandLineParser>
@@ -39,8 +40,10 @@ double peakRssMib() {
 }
 
 // A fresh terminal database with the program's schema.
-std::unique_ptr<Database> freshDatabase(const QString& name, const QString& file) {
+std::unique_ptr<Database> freshDatabase(const QString& name, const QString& file,
+                                        const QStringList& openStatements = {}) {
     auto db = std::make_unique<Database>(name, Database::Logger());
+    db->setOpenStatements(openStatements);
     db->setFile(file);
     UpgradeDatabase(*db);
     return db;
@@ -78,7 +81,9 @@ int main(int argc, char* argv[]) {
     // The download runs first and the peak memory is taken right after it, so the rows the bulk
     // insert holds do not count as the terminal's.
     const QString terminalFile = dir.filePath(QStringLiteral("terminal.db"));
-    auto terminal = freshDatabase(QStringLiteral("bench-terminal"), terminalFile);
+    // With the terminal's own journal settings.
+    auto terminal =
+        freshDatabase(QStringLiteral("bench-terminal"), terminalFile, TerminalJournalSettings());
     const bench::DownloadRun download = bench::RunItemDownload(*terminal, port);
     const double peakMib = peakRssMib();
     if (!download.error.isEmpty())

@@ -2,7 +2,8 @@
 # Builds the benchmarks (release preset), runs them each against a PC server of its own and
 # prints their figures, one "name value" a line.
 #   ./bench/run.sh download        the item master download of 100,000 rows
-#   ./bench/run.sh scan            a scan to the filled purchase and shipment screens
+#   ./bench/run.sh scan            a scan to the filled purchase and shipment screens; a slip
+#                                  scan's disk syncs, and its time while the disk is kept busy
 #   ./bench/run.sh start           the terminal's start to its main menu
 #   ./bench/run.sh load            50 terminals downloading and uploading at once, and the waits of
 #                                  another terminal's look-ups meanwhile

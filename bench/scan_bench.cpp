@@ -1,7 +1,9 @@
 // Scan to screen: the purchase screen and the production-slip shipment screen of a terminal
 // that holds the PC server's whole item master, scanning against that server. Needs a running
-// PC server (--demo --items 100000); prints one figure a line as "name value".
+// PC server (--demo --items 100000); prints one figure a line as "name value". The slip scans are
+// also counted in disk syncs, and timed once more while a writer keeps the disk busy.
 
+#include "busydisk.h"
 #include "core/database.h"
 #include "downloadrun.h"
 #include "meat/frmsale.h"
@@ -15,6 +17,7 @@
 #include "store/storescreens.h"
 #include "support/testdevice.h"
 #include "support/uidriver.h"
+#include "synccount.h"
 #include "timings.h"
 
 #include <QApplication>
@@ -97,7 +100,7 @@ bench::ScanTimes slipScans(Terminal& terminal, const QStringList& slips, int cou
         codes << slips.at(i % slips.size());
     if (!terminal.WriteSetting(QStringLiteral("sale_server_chk"),
                                liveCheck ? QStringLiteral("1") : QStringLiteral("0")))
-        return {{}, QStringLiteral("cannot write the settings")};
+        return {{}, QStringLiteral("cannot write the settings"), {}};
     terminal.LoadSettings();
     return scanOn<TFrmSale>(terminal, QStringLiteral("FrmSale"), [&](QDialog* form) {
         return bench::TimeScans(
@@ -130,6 +133,9 @@ int main(int argc, char* argv[]) {
                       QStringLiteral("FILE")});
     parser.addOption({QStringLiteral("scans"), QStringLiteral("Scans on each screen (200)."),
                       QStringLiteral("N"), QStringLiteral("200")});
+    parser.addOption({QStringLiteral("rollback-journal"),
+                      QStringLiteral("The terminal's database with a rollback journal, as before "
+                                     "its write-ahead log (the baseline).")});
     parser.process(app);
     bool portOk = false;
     bool scansOk = false;
@@ -143,7 +149,13 @@ int main(int argc, char* argv[]) {
     if (!scans.error.isEmpty())
         return fail(QStringLiteral("cannot read the server's database: %1").arg(scans.error));
 
+    // Before the terminal opens its database, so that its connection counts its disk syncs.
+    if (!bench::CountDiskSyncs())
+        return fail(QStringLiteral("cannot count the disk syncs"));
     TestDevice device;
+    if (parser.isSet(QStringLiteral("rollback-journal")))
+        device.db().setOpenStatements({QStringLiteral("pragma journal_mode = delete"),
+                                       QStringLiteral("pragma synchronous = full")});
     if (!device.writeSettings({{"srv_port", QString::number(port)},
                                {"mart_fg", QStringLiteral("1")},
                                {"com_cd", Vendor},
@@ -166,8 +178,16 @@ int main(int argc, char* argv[]) {
     const bench::ScanTimes buy = purchaseScans(device.terminal(), scans.items);
     const bench::ScanTimes live = slipScans(device.terminal(), scans.slips, count, true);
     const bench::ScanTimes local = slipScans(device.terminal(), scans.slips, count, false);
+    const bench::ScanTimes busy = [&] {
+        // On the disk of the terminal's database.
+        const bench::BusyDisk writer(device.root());
+        if (!writer.isBusy())
+            return bench::ScanTimes{
+                {}, QStringLiteral("cannot write a file in %1").arg(device.root()), {}};
+        return slipScans(device.terminal(), scans.slips, count, true);
+    }();
     DestroyCommonDialogs();
-    for (const bench::ScanTimes* times : {&buy, &live, &local})
+    for (const bench::ScanTimes* times : {&buy, &live, &local, &busy})
         if (!times->error.isEmpty())
             return fail(times->error);
 
@@ -177,5 +197,7 @@ int main(int argc, char* argv[]) {
     bench::PrintFigure(QStringLiteral("slip_scan_p95_ms"), bench::Percentile(live.ms, 95));
     bench::PrintFigure(QStringLiteral("slip_scan_local_median_ms"),
                        bench::Percentile(local.ms, 50));
+    bench::PrintFigure(QStringLiteral("slip_scan_syncs"), bench::Percentile(live.syncs, 50));
+    bench::PrintFigure(QStringLiteral("slip_scan_busy_median_ms"), bench::Percentile(busy.ms, 50));
     return 0;
 }

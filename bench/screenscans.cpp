@@ -1,6 +1,7 @@
 #include "screenscans.h"
 
 #include "support/uidriver.h"
+#include "synccount.h"
 
 #include <QElapsedTimer>
 
@@ -19,11 +20,13 @@ ScanTimes TimeScans(QDialog* form, const QStringList& codes, const ScreenCheck& 
         field->selectAll();
         typeText(field, code);
         QCoreApplication::processEvents(); // the typed text painted before the clock starts
+        const qint64 syncsBefore = DiskSyncs();
         QElapsedTimer clock;
         clock.start();
         QTest::keyClick(field, Qt::Key_Return);
         QCoreApplication::processEvents(); // the updates the scan posted: the screen painted
         times.ms << double(clock.nsecsElapsed()) / 1e6;
+        times.syncs << double(DiskSyncs() - syncsBefore);
         if (const QString lacking = check(form, code); !lacking.isEmpty()) {
             times.error =
                 QStringLiteral("the scan of %1 did not fill the screen: %2").arg(code, lacking);

@@ -11,8 +11,9 @@ class QDialog;
 namespace mvpda::bench {
 
 struct ScanTimes {
-    QList<double> ms; // one a scan, in order
-    QString error;    // empty when every scan filled the screen
+    QList<double> ms;    // one a scan, in order
+    QString error;       // empty when every scan filled the screen
+    QList<double> syncs; // the disk syncs of each scan (bench::DiskSyncs), in order
 };
 
 // Says what the screen lacks after the scan of `code`; empty when it shows the scan.

@@ -39,7 +39,7 @@ void OpenServerDatabase(Database& db, const ServerDatabase& target, const QStrin
                                                                  ServerDatabase::SharedSchema());
     db.setLocation(location, sqliteOptions);
     db.setLogsReasons(true);
-    db.setConnectionSetup(sql::Dialect(location.engine).connectionSetup());
+    db.setOpenStatements(sql::Dialect(location.engine).connectionSetup());
 }
 
 } // namespace mvpda::server

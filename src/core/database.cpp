@@ -108,7 +108,7 @@ bool Database::open() {
         unreachableLogged_ = false;
         note(QStringLiteral("database connection opened again"));
     }
-    for (const QString& statement : std::as_const(setup_)) {
+    for (const QString& statement : std::as_const(openStatements_)) {
         QSqlQuery query(db_);
         if (!query.exec(statement)) {
             lastError_ = query.lastError().text();

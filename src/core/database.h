@@ -38,11 +38,13 @@ public:
     // open with `sqliteOptions`.
     void setLocation(const DatabaseLocation& location, const QString& sqliteOptions = {});
     Engine engine() const { return location_.engine; }
+    // Statements that run each time the connection opens, before any other: the settings that
+    // belong to the connection rather than to the file or database. Run again when it is opened
+    // again after it was lost, and kept when it moves to another database. One that fails is
+    // logged; the connection is used all the same.
+    void setOpenStatements(QStringList statements) { openStatements_ = std::move(statements); }
     // Failed statements are logged with the database's reason after them, not only as they read.
     void setLogsReasons(bool on) { logsReasons_ = on; }
-    // Statements every connection runs as it opens (its settings); a connection opened again
-    // after it was lost runs them again.
-    void setConnectionSetup(QStringList statements) { setup_ = std::move(statements); }
     // Where the lines about the connection itself go: lost, not reachable, opened again. Without
     // one they go to the statements' logger.
     void setConnectionLog(Logger log) { connectionLog_ = std::move(log); }
@@ -101,9 +103,9 @@ private:
 
     QString connectionName_;
     DatabaseLocation location_;
+    QStringList openStatements_;
     QString lastError_;
     bool logsReasons_ = false;
-    QStringList setup_;
     QSqlDatabase db_;
     Logger logger_;
     Logger connectionLog_;

@@ -4,6 +4,7 @@
 #include "core/ini.h"
 #include "core/startup.h"
 #include "dbreset.h"
+#include "journal.h"
 #include "schema.h"
 
 #include <QDate>
@@ -27,6 +28,7 @@ Terminal::Terminal(QObject* parent)
       download_(database_, [this](const QString& text) { return log_.write(text); }) {
     link_.setDownloadHandler([this](const Frame& frame) { return download_.HandleFrame(frame); });
     link_.setStreamEndHandler([this] { download_.ConnectionEnded(); });
+    database_.setOpenStatements(TerminalJournalSettings());
 }
 
 Terminal::~Terminal() {

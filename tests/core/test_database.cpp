@@ -61,6 +61,20 @@ private Q_SLOTS:
         QCOMPARE(logged.size(), 3);
     }
 
+    // Settings of the connection hold for every opening of it, on whichever file; one that
+    // fails is logged and the connection is used all the same.
+    void openStatementsRunAtEveryOpening() {
+        const QString cacheSize = QStringLiteral("pragma cache_size");
+        db->setOpenStatements({u"pragma cache_size = -123"_s, u"pragma no_such_setting("_s});
+        db->close();
+        QCOMPARE(db->SelectRecords(cacheSize)->value(0).value(0).toString(), u"-123"_s);
+        QCOMPARE(logged, QStringList{u"pragma no_such_setting("_s});
+        db->setFile(dir.filePath(QStringLiteral("other.db")));
+        QCOMPARE(db->SelectRecords(cacheSize)->value(0).value(0).toString(), u"-123"_s);
+        QCOMPARE(logged.size(), 2);
+        QCOMPARE(items(), QStringList{u"query failed"_s}); // the other file has no items
+    }
+
     void failedLogWriteStillReportsFalse() {
         logWritable = false;
         QVERIFY(

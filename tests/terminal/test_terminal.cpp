@@ -4,12 +4,31 @@
 #include "support/testsql.h"
 
 #include <QDate>
+#include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace mvpda;
+
+namespace {
+
+QString databaseFile(TestDevice& device) {
+    return device.terminal().NativePath(device.terminal().paths().databaseFile);
+}
+
+// How the connection writes: its journal mode and sync level ("2": at every commit).
+QStringList journal(Database& db) {
+    return queryRows(db, QStringLiteral("pragma journal_mode")) +
+           queryRows(db, QStringLiteral("pragma synchronous"));
+}
+
+QStringList itemCodes(Database& db) {
+    return queryRows(db, QStringLiteral("select item_cd from mm_items order by item_cd"));
+}
+
+} // namespace
 
 class TestTerminal : public QObject {
     Q_OBJECT
@@ -118,6 +137,71 @@ private Q_SLOTS:
             QFileInfo::exists(device.terminal().NativePath(device.terminal().paths().databaseFile) +
                               QStringLiteral(".bak")));
         QVERIFY(!device.restart());
+    }
+
+    // A recorded row costs one disk sync of the log and is on the disk at the commit: after a
+    // start, after a reset, and for the file of an earlier version, which had a rollback
+    // journal.
+    void databaseWritesAheadToALogSyncedAtEveryCommit() {
+        const QStringList logged{QStringLiteral("wal"), QStringLiteral("2")};
+        TestDevice device;
+        const QString dataDir =
+            QDir(device.root()).filePath(QStringLiteral("Flash Disk/Mivo/Data"));
+        QVERIFY(QDir().mkpath(dataDir));
+        {
+            Database earlier(QStringLiteral("earlier"), nullptr);
+            earlier.setFile(QDir(dataDir).filePath(QStringLiteral("mvPda.db")));
+            execSql(earlier, QStringLiteral("create table kept (x text)"));
+            QCOMPARE(queryRows(earlier, QStringLiteral("pragma journal_mode")),
+                     QStringList{QStringLiteral("delete")});
+        }
+        QVERIFY(device.start());
+        QCOMPARE(journal(device.db()), logged);
+        QVERIFY(device.db().TableExists(QStringLiteral("kept")));
+        QVERIFY(device.terminal().ResetDatabase());
+        QCOMPARE(journal(device.db()), logged);
+    }
+
+    void resetKeepsEveryRowInTheCopyAndNoLogForTheNewFile_data() {
+        QTest::addColumn<bool>("otherConnection");
+        QTest::addColumn<bool>("olderCopysLog");
+        QTest::newRow("alone") << false << false;
+        // Another connection keeps the log from being removed as the terminal's closes.
+        QTest::newRow("database open elsewhere") << true << false;
+        // A log beside an older copy belongs to that copy, not to the new one.
+        QTest::newRow("older copy's log left") << false << true;
+    }
+    void resetKeepsEveryRowInTheCopyAndNoLogForTheNewFile() {
+        QFETCH(bool, otherConnection);
+        QFETCH(bool, olderCopysLog);
+        TestDevice device;
+        QVERIFY(device.start());
+        const QString file = databaseFile(device);
+        const QString copy = file + QStringLiteral(".bak");
+        if (olderCopysLog) {
+            // A log of this file as it was, with a row that is gone again.
+            addItem(device.db(), QStringLiteral("7701"), QStringLiteral("사과"));
+            QVERIFY(QFile::copy(file + QStringLiteral("-wal"), copy + QStringLiteral("-wal")));
+            execSql(device.db(), QStringLiteral("delete from mm_items"));
+        }
+        Database other(QStringLiteral("other"), nullptr);
+        other.setFile(file);
+        if (otherConnection)
+            QCOMPARE(itemCodes(other), QStringList());
+        addItem(device.db(), QStringLiteral("8801"), QStringLiteral("우유"));
+        addItem(device.db(), QStringLiteral("8802"), QStringLiteral("두유"));
+
+        QVERIFY(device.terminal().ResetDatabase());
+        QCOMPARE(itemCodes(device.db()), QStringList());
+        other.close();
+        QVERIFY(!device.restart());
+        QCOMPARE(itemCodes(device.db()), QStringList());
+        QCOMPARE(queryRows(device.db(), QStringLiteral("pragma integrity_check")),
+                 QStringList{QStringLiteral("ok")});
+        device.stop();
+        Database kept(QStringLiteral("kept"), nullptr);
+        kept.setFile(copy);
+        QCOMPARE(itemCodes(kept), (QStringList{QStringLiteral("8801"), QStringLiteral("8802")}));
     }
 };
 
