@@ -4,6 +4,7 @@
 // it restarts and kills.
 #include "server/postgresscript.h"
 #include "server/serverfixture.h"
+#include "server/slipshipmentupload.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -17,34 +18,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Slip shipments: acknowledged once stored, keyed by terminal and slip.
-const QString Start = u"cx02"_s;
-const QString Row = u"cx04"_s;
-const QString End = u"cx03"_s;
-constexpr int UploadRows = 1200; // more than a batch: rows reach the stage before the end frame
-
-QStringList shipment(int slip) {
-    return {u"0021"_s,     u"2026-03-02"_s,
-            u"200101"_s,   u"PR2603%1"_s.arg(slip, 18, 10, QChar(u'0')),
-            u"10:15:00"_s, u"12.34"_s,
-            u""_s,         u"010101"_s,
-            u""_s,         u""_s,
-            u"01"_s,       u"0101"_s,
-            u""_s,         u""_s};
-}
-
-void sendRows(TerminalClient& terminal, int first, int last) {
-    for (int slip = first; slip < last; ++slip)
-        terminal.sendRow(Row, shipment(slip));
-}
-
 // Sends slips [first, last) as one upload; true when the server acknowledged it.
 bool upload(TerminalClient& terminal, int first, int last) {
-    terminal.send(Start, QString::number(last - first));
-    sendRows(terminal, first, last);
-    terminal.send(End, End);
+    terminal.send(SlipUploadStart, QString::number(last - first));
+    SendSlipShipments(terminal, first, last);
+    terminal.send(SlipUploadEnd, SlipUploadEnd);
     const QList<Frame> answers = terminal.framesBeforeProbeAnswer();
-    return answers.size() == 1 && answers.first().code == End;
+    return answers.size() == 1 && answers.first().code == SlipUploadEnd;
 }
 
 // What the action of tests/support/postgres.sh did: its exit code and its error output.
@@ -106,13 +86,13 @@ private Q_SLOTS:
         QVERIFY(upload(terminal, 0, 10));
 
         // Half of the next upload is in the connection's stage when the database goes.
-        terminal.send(Start, QString::number(UploadRows));
-        sendRows(terminal, 10, 10 + UploadRows / 2);
+        terminal.send(SlipUploadStart, QString::number(SlipUploadRows));
+        SendSlipShipments(terminal, 10, 10 + SlipUploadRows / 2);
         QCOMPARE(terminal.framesBeforeProbeAnswer().size(), 0);
         QString problem = postgres(fault.first(), cluster.path());
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
-        sendRows(terminal, 10 + UploadRows / 2, 10 + UploadRows);
-        terminal.send(End, End);
+        SendSlipShipments(terminal, 10 + SlipUploadRows / 2, 10 + SlipUploadRows);
+        terminal.send(SlipUploadEnd, SlipUploadEnd);
         QCOMPARE(terminal.framesBeforeProbeAnswer().size(), 0); // not acknowledged
         if (fault.size() > 1) {
             problem = postgres(fault.last(), cluster.path());
@@ -121,10 +101,10 @@ private Q_SLOTS:
         QCOMPARE(stored(server), 10);
 
         // Sent again on the same link, as the terminal does with rows not acknowledged.
-        QVERIFY(upload(terminal, 10, 10 + UploadRows));
-        QCOMPARE(stored(server), 10 + UploadRows);
-        QVERIFY(upload(terminal, 10, 10 + UploadRows));
-        QCOMPARE(stored(server), 10 + UploadRows);
+        QVERIFY(upload(terminal, 10, 10 + SlipUploadRows));
+        QCOMPARE(stored(server), 10 + SlipUploadRows);
+        QVERIFY(upload(terminal, 10, 10 + SlipUploadRows));
+        QCOMPARE(stored(server), 10 + SlipUploadRows);
 
         // The loss with libpq's reason, once, and the connection opened again.
         const QRegularExpression lost(u"^\\S+ database connection lost \\((.+)\\)"_s);
@@ -136,7 +116,7 @@ private Q_SLOTS:
         QVERIFY2(reasons.first().contains(reason, Qt::CaseInsensitive),
                  qPrintable(reasons.first()));
         QVERIFY(server.logHas(u"database connection opened again"_s));
-        QVERIFY(server.logHas(u"could not store slip shipments (%1 rows)"_s.arg(UploadRows)));
+        QVERIFY(server.logHas(u"could not store slip shipments (%1 rows)"_s.arg(SlipUploadRows)));
     }
 };
 

@@ -2,6 +2,7 @@
 // at all, and once the server runs again the terminal's next sending stores every row once.
 #include "server/serverfixture.h"
 #include "server/serverprogram.h"
+#include "server/slipshipmentupload.h"
 
 #include "server/data/statements.h"
 
@@ -16,28 +17,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Slip shipments: acknowledged once stored, keyed by terminal and slip.
-const QString Start = u"cx02"_s;
-const QString Row = u"cx04"_s;
-const QString End = u"cx03"_s;
-constexpr int UploadRows = 1200; // more than a batch: rows reach the stage before the end frame
-
-QStringList shipment(int slip) {
-    return {u"0021"_s,     u"2026-03-02"_s,
-            u"200101"_s,   u"PR2603%1"_s.arg(slip, 18, 10, QChar(u'0')),
-            u"10:15:00"_s, u"12.34"_s,
-            u""_s,         u"010101"_s,
-            u""_s,         u""_s,
-            u"01"_s,       u"0101"_s,
-            u""_s,         u""_s};
-}
-
 void sendUpload(TerminalClient& terminal, bool withEnd) {
-    terminal.send(Start, QString::number(UploadRows));
-    for (int slip = 0; slip < UploadRows; ++slip)
-        terminal.sendRow(Row, shipment(slip));
+    terminal.send(SlipUploadStart, QString::number(SlipUploadRows));
+    SendSlipShipments(terminal, 0, SlipUploadRows);
     if (withEnd)
-        terminal.send(End, End);
+        terminal.send(SlipUploadEnd, SlipUploadEnd);
 }
 
 // The server program on the test's database, listening on a free loopback port.
@@ -105,7 +89,7 @@ private Q_SLOTS:
             program.kill();
         }
         const qint64 afterKill = stored();
-        QVERIFY2(afterKill == 0 || (mayBeStored && afterKill == UploadRows),
+        QVERIFY2(afterKill == 0 || (mayBeStored && afterKill == SlipUploadRows),
                  qPrintable(QString::number(afterKill)));
 
         ServerProgram again(argument);
@@ -114,8 +98,8 @@ private Q_SLOTS:
         sendUpload(terminal, true);
         const QList<Frame> answers = terminal.framesBeforeProbeAnswer();
         QCOMPARE(answers.size(), 1);
-        QCOMPARE(answers.first().code, End);
-        QCOMPARE(stored(), UploadRows);
+        QCOMPARE(answers.first().code, SlipUploadEnd);
+        QCOMPARE(stored(), SlipUploadRows);
     }
 };
 
